@@ -1,0 +1,444 @@
+// The stack, the queue and the console loop, tested in-process against the classes the program
+// is built from: this file includes main.cpp itself, with its entry point renamed.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <new>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "transcript.h"
+
+// No operation of the queue fills its stack q, and no stack shows its members; the tests open
+// the members to reach the states that only an implemented queue would bring about.
+#define private public
+#define main programMain
+#include "main.cpp"
+#undef main
+#undef private
+
+using transcript::kPrompt;
+using transcript::kStart;
+
+// ---- Allocation counting: a global operator new that can be told to fail ---------------------
+
+namespace {
+
+long liveAllocations = 0; // allocations made through operator new and not yet freed
+long allocationsUntilFailure = -1; // the allocation that throws is the one this reaches 0 at
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (allocationsUntilFailure > 0 && --allocationsUntilFailure == 0) {
+        throw std::bad_alloc();
+    }
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    ++liveAllocations;
+    return p;
+}
+
+void operator delete(void* p) noexcept {
+    if (p == nullptr) {
+        return;
+    }
+    --liveAllocations;
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+// ---- Fixtures ----------------------------------------------------------------------------------
+
+// A stream buffer that keeps what is written to it and closes one "write" at each flush, so its
+// record is the sequence of writes the program would hand to the system.
+class FlushRecorder : public std::streambuf {
+public:
+    std::vector<std::string> writes; // the text of each flush, in order
+    std::string pending; // written since the last flush
+    int flushesBeforeFailure = -1; // flushes that succeed before every later one fails; -1: all
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            pending += traits_type::to_char_type(c);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        pending.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+    int sync() override {
+        if (flushesBeforeFailure == 0) {
+            return -1;
+        }
+        if (flushesBeforeFailure > 0) {
+            --flushesBeforeFailure;
+        }
+        if (!pending.empty()) {
+            writes.push_back(std::move(pending));
+            pending.clear();
+        }
+        return 0;
+    }
+};
+
+// An input stream buffer that cannot be read: every attempt fails as a broken device would.
+class BrokenInput : public std::streambuf {
+protected:
+    int_type underflow() override { throw std::runtime_error("read error"); }
+};
+
+// Points std::cout at a recorder and std::cin at a given input for the length of a test, and
+// puts both back afterwards.
+class Console : public ::testing::Test {
+protected:
+    FlushRecorder output;
+    std::streambuf* savedOut = nullptr;
+    std::streambuf* savedIn = nullptr;
+    std::istringstream input;
+
+    void SetUp() override {
+        // The program's first act is to take the standard streams off C stdio, which installs new
+        // buffers in them. Done here first, that call becomes a no-op in the program and the
+        // buffers below stay in place.
+        std::ios::sync_with_stdio(false);
+        savedOut = std::cout.rdbuf(&output);
+        savedIn = std::cin.rdbuf(input.rdbuf());
+    }
+
+    void TearDown() override {
+        std::cout.rdbuf(savedOut);
+        std::cin.rdbuf(savedIn);
+        std::cout.clear();
+        std::cin.clear();
+    }
+
+    void feed(const std::string& text) { input.str(text); }
+
+    // Everything written so far, flushed or not.
+    std::string written() const {
+        std::string all;
+        for (const std::string& w : output.writes) {
+            all += w;
+        }
+        return all + output.pending;
+    }
+};
+
+// ---- Node ----------------------------------------------------------------------------------------
+
+TEST(NodeTest, HoldsItsWordAndStartsUnlinked) {
+    Node n("apple");
+    EXPECT_EQ(n.value, "apple");
+    EXPECT_EQ(n.next, nullptr);
+}
+
+// ---- StackLinkedList -------------------------------------------------------------------------
+
+// Pops every word off a stack, top first.
+std::vector<std::string> drain(StackLinkedList& s) {
+    std::vector<std::string> words;
+    while (!s.isEmpty()) {
+        words.push_back(s.pop());
+    }
+    return words;
+}
+
+StackLinkedList stackOf(const std::vector<std::string>& bottomToTop) {
+    StackLinkedList s;
+    for (const std::string& w : bottomToTop) {
+        s.push(w);
+    }
+    return s;
+}
+
+using StackTest = Console;
+
+TEST_F(StackTest, NewStackIsEmptyAndSaysSo) {
+    StackLinkedList s;
+    EXPECT_TRUE(s.isEmpty());
+    EXPECT_EQ(s.getSize(), 0);
+    EXPECT_EQ(written(), "");
+
+    EXPECT_EQ(s.pop(), "");
+    s.printStack();
+    EXPECT_EQ(output.writes, (std::vector<std::string>{"pop(): Stack is empty. Abort\n",
+                                                       "printStack(): Stack is empty\n"}));
+    EXPECT_TRUE(s.isEmpty());
+    EXPECT_EQ(s.getSize(), 0);
+}
+
+TEST_F(StackTest, PopsInReverseOrderOfPushesAndCounts) {
+    StackLinkedList s;
+    s.push("first");
+    s.push("");
+    s.push("a word longer than the short-string buffer");
+    EXPECT_FALSE(s.isEmpty());
+    EXPECT_EQ(s.getSize(), 3);
+
+    EXPECT_EQ(s.pop(), "a word longer than the short-string buffer");
+    EXPECT_EQ(s.getSize(), 2);
+    s.push("again");
+    EXPECT_EQ(drain(s), (std::vector<std::string>{"again", "", "first"}));
+    EXPECT_EQ(s.getSize(), 0);
+    EXPECT_EQ(written(), "");
+}
+
+TEST_F(StackTest, PrintsTopToBottomOnOneLine) {
+    StackLinkedList s = stackOf({"a", "b", "c"});
+    s.printStack();
+    EXPECT_EQ(output.writes, std::vector<std::string>{"printStack(3 items: top to bottom): c b a\n"});
+    EXPECT_EQ(s.getSize(), 3);
+}
+
+TEST(StackState, EmptinessFollowsTheCountAlone) {
+    StackLinkedList s;
+    s.currentSize = 2; // a count with no chain behind it
+    EXPECT_FALSE(s.isEmpty());
+    EXPECT_EQ(s.getSize(), 2);
+    s.currentSize = 0;
+
+    Node n("kept");
+    s.head = &n; // a chain with a count of zero
+    EXPECT_TRUE(s.isEmpty());
+    EXPECT_EQ(s.getSize(), 0);
+    s.head = nullptr;
+}
+
+TEST(StackCopy, IsDeepAndKeepsTheOrder) {
+    StackLinkedList original = stackOf({"a", "b", "c"});
+    StackLinkedList copy(original);
+    EXPECT_EQ(copy.getSize(), 3);
+    EXPECT_NE(copy.head, original.head);
+
+    copy.push("d");
+    EXPECT_EQ(drain(copy), (std::vector<std::string>{"d", "c", "b", "a"}));
+    EXPECT_EQ(drain(original), (std::vector<std::string>{"c", "b", "a"}));
+}
+
+TEST(StackCopy, AssignmentReplacesAndSurvivesSelfAssignment) {
+    StackLinkedList target = stackOf({"old1", "old2"});
+    const StackLinkedList source = stackOf({"a", "b"});
+    target = source;
+    EXPECT_EQ(target.getSize(), 2);
+
+    StackLinkedList& alias = target;
+    target = alias;
+    EXPECT_EQ(drain(target), (std::vector<std::string>{"b", "a"}));
+
+    StackLinkedList empty;
+    StackLinkedList filled = stackOf({"x"});
+    filled = empty;
+    EXPECT_TRUE(filled.isEmpty());
+    EXPECT_EQ(filled.head, nullptr);
+}
+
+TEST(StackMove, HandsTheChainOverAndLeavesTheSourceEmpty) {
+    StackLinkedList source = stackOf({"a", "b"});
+    StackLinkedList moved(std::move(source));
+    EXPECT_TRUE(source.isEmpty()); // NOLINT(bugprone-use-after-move): the state after a move
+    EXPECT_EQ(source.head, nullptr);
+
+    StackLinkedList target = stackOf({"old"});
+    target = std::move(moved);
+    EXPECT_TRUE(moved.isEmpty()); // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(drain(target), (std::vector<std::string>{"b", "a"}));
+
+    source.push("reused");
+    EXPECT_EQ(drain(source), std::vector<std::string>{"reused"});
+}
+
+TEST(StackLifetime, DestroysTenMillionWordsWithoutRecursion) {
+    const long before = liveAllocations;
+    {
+        StackLinkedList s;
+        for (int i = 0; i < 10'000'000; ++i) {
+            s.push("w");
+        }
+        EXPECT_EQ(s.getSize(), 10'000'000);
+    }
+    EXPECT_EQ(liveAllocations, before);
+}
+
+// Runs `copying` with the Nth allocation failing, for N = 1, 2, ... until a run completes. After
+// each run that failed part way, checks that nothing leaked and that `intact` holds. Returns the
+// number of runs that failed.
+template <typename Copying, typename Check>
+int failEachAllocationIn(Copying copying, Check intact) {
+    for (int failures = 0;; ++failures) {
+        const long before = liveAllocations;
+        allocationsUntilFailure = failures + 1;
+        bool threw = false;
+        try {
+            copying();
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        allocationsUntilFailure = -1;
+        if (!threw) {
+            return failures;
+        }
+        EXPECT_EQ(liveAllocations, before) << "after failing allocation " << failures + 1;
+        intact();
+    }
+}
+
+TEST(StackCopy, FailedAllocationPartWayLeaksNothing) {
+    const StackLinkedList source = stackOf({"a", "b", "c", "a word too long for the short buffer"});
+    const int failures = failEachAllocationIn([&] { StackLinkedList copy(source); }, [] {});
+    EXPECT_GE(failures, 4); // at least one node each; the long word needs a second allocation
+}
+
+TEST(StackCopy, FailedAssignmentLeavesTheTargetAsItWas) {
+    const StackLinkedList source = stackOf({"a", "b", "c"});
+    StackLinkedList target = stackOf({"t1", "t2"});
+    const int failures = failEachAllocationIn([&] { target = source; }, [&] {
+        StackLinkedList view(target);
+        EXPECT_EQ(drain(view), (std::vector<std::string>{"t2", "t1"}));
+    });
+    EXPECT_GE(failures, 3);
+    EXPECT_EQ(drain(target), (std::vector<std::string>{"c", "b", "a"}));
+}
+
+// ---- QueueViaStacks --------------------------------------------------------------------------
+
+using QueueTest = Console;
+
+TEST_F(QueueTest, ConstructionWritesOneLine) {
+    QueueViaStacks q;
+    EXPECT_EQ(output.writes, std::vector<std::string>{"Created new queue\n"});
+    EXPECT_EQ(q.getSize(), 0);
+}
+
+TEST_F(QueueTest, EmptyQueueAnswers) {
+    QueueViaStacks q;
+    output.writes.clear();
+
+    q.printQueueNewToOld();
+    EXPECT_EQ(q.dequeue(), "");
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_EQ(output.writes, (std::vector<std::string>{
+                                 "printQueueNewToOld(): Stack is empty\n",
+                                 "dequeue(): Queue is empty. Abort\n",
+                                 "OOPS... need to implement isEmpty()\n",
+                                 "OOPS... need to implement isEmpty()\n",
+                             }));
+}
+
+TEST_F(QueueTest, EnqueueAnnouncesItselfAndStoresNothing) {
+    QueueViaStacks q;
+    for (const std::string& word : std::vector<std::string>{"", "apple", "x", std::string(100, 'w')}) {
+        output.writes.clear();
+        q.enqueue(word);
+        q.printQueueNewToOld();
+        EXPECT_EQ(output.writes, (std::vector<std::string>{"OOPS... need to implement enqueue()\n",
+                                                           "printQueueNewToOld(): Stack is empty\n"}))
+            << "enqueue of a word of " << word.size() << " bytes";
+        EXPECT_EQ(q.getSize(), 0);
+    }
+}
+
+TEST_F(QueueTest, FilledQueueTakesThePlaceholderBranches) {
+    QueueViaStacks q;
+    q.q.push("a");
+    q.q.push("b");
+    q.q.push("c");
+    output.writes.clear();
+
+    EXPECT_EQ(q.dequeue(), "oops");
+    q.printQueueNewToOld();
+    EXPECT_TRUE(q.isEmpty()); // the placeholder answers true whatever the stacks hold
+    EXPECT_EQ(output.writes,
+              (std::vector<std::string>{
+                  "OOPS... need to implement dequeue()\n",
+                  "printQueueNewToOld(3 items: newest to oldest): "
+                  "OOPS... need to implement printQueueNewToOld()\n",
+                  "OOPS... need to implement isEmpty()\n",
+              }));
+    EXPECT_EQ(q.getSize(), 3);
+    EXPECT_TRUE(q.temp.isEmpty());
+}
+
+// ---- Console loop: the writes a run makes, flush by flush -------------------------------------
+
+const std::string kEnqueueWrites[] = {kPrompt, "OOPS... need to implement enqueue()\n",
+                                      "printQueueNewToOld(): Stack is empty\n"};
+
+using ConsoleLoop = Console;
+
+TEST_F(ConsoleLoop, WorkedExampleFlushByFlush) {
+    feed("apple\nx\n");
+    EXPECT_EQ(programMain(), 0);
+    EXPECT_EQ(output.writes, (std::vector<std::string>{
+                                 "Queue of Strings : using stacks... \nCreated new queue\n",
+                                 kPrompt,
+                                 "OOPS... need to implement enqueue()\n",
+                                 "printQueueNewToOld(): Stack is empty\n",
+                                 kPrompt,
+                                 "OOPS... need to implement isEmpty()\n",
+                                 "Sorry - queue is empty. Please enqueue strings first\n",
+                                 "printQueueNewToOld(): Stack is empty\n",
+                                 kPrompt,
+                             }));
+    EXPECT_EQ(output.pending, "");
+}
+
+TEST_F(ConsoleLoop, EmptyInputEndsAfterTheFirstPrompt) {
+    feed(" \t\r\n\v\f");
+    EXPECT_EQ(programMain(), 0);
+    EXPECT_EQ(output.writes, (std::vector<std::string>{kStart, kPrompt}));
+}
+
+TEST_F(ConsoleLoop, EachWordOfALineIsATurnOfItsOwn) {
+    feed("pear plum");
+    EXPECT_EQ(programMain(), 0);
+    std::vector<std::string> expected{kStart};
+    expected.insert(expected.end(), std::begin(kEnqueueWrites), std::end(kEnqueueWrites));
+    expected.insert(expected.end(), std::begin(kEnqueueWrites), std::end(kEnqueueWrites));
+    expected.push_back(kPrompt);
+    EXPECT_EQ(output.writes, expected);
+}
+
+TEST_F(ConsoleLoop, UnreadableInputEndsWithStatusOne) {
+    BrokenInput broken;
+    std::cin.rdbuf(&broken);
+    EXPECT_EQ(programMain(), 1);
+    EXPECT_EQ(written(), kStart + kPrompt);
+}
+
+TEST_F(ConsoleLoop, FailedOutputStopsAtTheNextTurn) {
+    output.flushesBeforeFailure = 0;
+    feed("apple\nx\n");
+    EXPECT_EQ(programMain(), 1);
+    EXPECT_EQ(input.tellg(), 0) << "no word is read once the output has failed";
+}
+
+TEST_F(ConsoleLoop, OutputFailingDuringATurnStopsBeforeTheNextWord) {
+    feed("apple pear");
+    output.flushesBeforeFailure = 2; // the start and the first prompt; the enqueue notice fails
+    EXPECT_EQ(programMain(), 1);
+    EXPECT_EQ(output.writes, (std::vector<std::string>{kStart, kPrompt}));
+    std::string rest;
+    std::cin.clear();
+    std::cin >> rest;
+    EXPECT_EQ(rest, "pear");
+}
+
+} // namespace

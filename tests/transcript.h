@@ -1,0 +1,62 @@
+// The program's texts as its users see them, and the output that a run over a given input must
+// produce. Shared by the tests and the fuzz target; written out here, independently of main.cpp,
+// so that a changed text in the program is caught.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace transcript {
+
+inline const std::string kBanner = "Queue of Strings : using stacks... \n";
+inline const std::string kCreated = "Created new queue\n";
+inline const std::string kPrompt =
+    "\nEnter any string to enqueue it, or enter the character 'x' to dequeue (then hit return):";
+inline const std::string kEnqueueNotice = "OOPS... need to implement enqueue()\n";
+inline const std::string kIsEmptyNotice = "OOPS... need to implement isEmpty()\n";
+inline const std::string kSorry = "Sorry - queue is empty. Please enqueue strings first\n";
+inline const std::string kEmptyQueue = "printQueueNewToOld(): Stack is empty\n";
+
+// What a run writes before it reads its first word.
+inline const std::string kStart = kBanner + kCreated;
+
+// The whole of one turn: its prompt, then the answer to the word read.
+inline const std::string kEnqueueTurn = kPrompt + kEnqueueNotice + kEmptyQueue;
+inline const std::string kDequeueTurn = kPrompt + kIsEmptyNotice + kSorry + kEmptyQueue;
+
+// The separators between words: the whitespace of the "C" locale.
+inline bool isSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The words a run reads from this input, in order.
+inline std::vector<std::string> wordsOf(std::string_view input) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : input) {
+        if (!isSeparator(c)) {
+            word += c;
+            continue;
+        }
+        if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The complete output of a run that reads this input to its end.
+inline std::string outputFor(std::string_view input) {
+    std::string out = kStart;
+    for (const std::string& w : wordsOf(input)) {
+        out += w == "x" ? kDequeueTurn : kEnqueueTurn;
+    }
+    return out + kPrompt;
+}
+
+} // namespace transcript
