@@ -1,0 +1,359 @@
+// The built program as a process: the bytes it writes for a given input, how each run ends, and
+// a conversation in which every word is sent only once the whole prompt has arrived.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "transcript.h"
+
+using namespace transcript;
+
+extern char** environ;
+
+namespace {
+
+// ---- Child: the program in a process of its own, with its standard streams at our end -------
+
+enum class Input { Pipe, EndlessPipe, Directory, Closed };
+enum class Output { Pipe, DevFull, Closed, ReaderGone };
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::seconds kTimeLimit{20}; // a run that takes longer has hung
+
+// How a run ended.
+struct Outcome {
+    std::string out; // everything written to standard output
+    std::string err; // everything written to standard error
+    int status = -1; // the exit status, or -1 when the process was killed by a signal
+    int signal = 0; // the signal that ended the process, if one did
+    bool hung = false; // the run passed the time limit and was killed
+};
+
+// Starts the program with its standard input and output as asked and its standard error on a
+// pipe, then feeds and reads them without blocking, so that neither side can stall the other.
+class Child {
+public:
+    Child(Input in, Output to) : endless(in == Input::EndlessPipe) {
+        signal(SIGPIPE, SIG_IGN); // a write to a program that has exited must not end the test
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        int inPipe[2] = {-1, -1};
+        int outPipe[2] = {-1, -1};
+        int errPipe[2] = {-1, -1};
+        if (in == Input::Pipe || in == Input::EndlessPipe) {
+            openPipe(inPipe);
+            posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+        } else if (in == Input::Directory) {
+            posix_spawn_file_actions_addopen(&actions, 0, "/", O_RDONLY | O_DIRECTORY, 0);
+        } else {
+            posix_spawn_file_actions_addclose(&actions, 0);
+        }
+        if (to == Output::Pipe || to == Output::ReaderGone) {
+            openPipe(outPipe);
+            posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+        } else if (to == Output::DevFull) {
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+        } else {
+            posix_spawn_file_actions_addclose(&actions, 1);
+        }
+        openPipe(errPipe);
+        posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+
+        // The child gets the default action for SIGPIPE back, as a program started from a shell.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+        char* argv[] = {const_cast<char*>(QVS_PROGRAM), nullptr};
+        spawned = posix_spawn(&pid, QVS_PROGRAM, &actions, &attributes, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+
+        closeFd(inPipe[0]);
+        closeFd(outPipe[1]);
+        closeFd(errPipe[1]);
+        inFd = inPipe[1];
+        outFd = outPipe[0];
+        errFd = errPipe[0];
+        if (to == Output::ReaderGone) {
+            closeFd(outFd);
+        }
+    }
+
+    ~Child() {
+        if (spawned && !reaped) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        closeFd(inFd);
+        closeFd(outFd);
+        closeFd(errFd);
+    }
+
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return spawned; }
+
+    // Queues bytes for the program's standard input.
+    void send(const std::string& bytes) { toSend += bytes; }
+
+    // Feeds and reads until `done` holds; false if the time limit passed first.
+    bool pumpUntil(const std::function<bool()>& done) {
+        while (!done()) {
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            pollOnce();
+        }
+        return true;
+    }
+
+    // Sends what is queued, closes the input, reads to the end of both outputs and reaps the
+    // process; kills it if the time limit passes first.
+    Outcome finish() {
+        closeWhenSent = true;
+        Outcome o;
+        o.hung = !pumpUntil([&] { return outFd < 0 && errFd < 0; });
+        if (o.hung) {
+            kill(pid, SIGKILL);
+        }
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        reaped = true;
+        o.out = out;
+        o.err = err;
+        if (WIFEXITED(raw)) {
+            o.status = WEXITSTATUS(raw);
+        } else if (WIFSIGNALED(raw)) {
+            o.signal = WTERMSIG(raw);
+        }
+        return o;
+    }
+
+    std::string out; // standard output received so far
+    std::string err; // standard error received so far
+
+private:
+    static void openPipe(int fds[2]) { ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0) << std::strerror(errno); }
+
+    static void closeFd(int& fd) {
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+
+    bool wantsToWrite() const { return inFd >= 0 && (endless || sent < toSend.size()); }
+
+    // One round of poll: writes what the input pipe takes, reads what the outputs hold.
+    void pollOnce() {
+        if (inFd >= 0 && closeWhenSent && !wantsToWrite()) {
+            closeFd(inFd);
+        }
+        pollfd fds[3] = {{wantsToWrite() ? inFd : -1, POLLOUT, 0},
+                         {outFd, POLLIN, 0},
+                         {errFd, POLLIN, 0}};
+        if (poll(fds, 3, 50) <= 0) {
+            return;
+        }
+        if (fds[0].revents != 0) {
+            writeSome();
+        }
+        readSome(fds[1], outFd, out);
+        readSome(fds[2], errFd, err);
+    }
+
+    void writeSome() {
+        if (endless && sent == toSend.size()) {
+            toSend.assign(64 * 1024 / 2, 'y');
+            for (std::size_t i = 1; i < toSend.size(); i += 2) {
+                toSend[i] = '\n';
+            }
+            sent = 0;
+        }
+        const ssize_t n = write(inFd, toSend.data() + sent, toSend.size() - sent);
+        if (n < 0) {
+            closeFd(inFd); // the program no longer reads
+            return;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+
+    static void readSome(const pollfd& p, int& fd, std::string& into) {
+        if (fd < 0 || p.revents == 0) {
+            return;
+        }
+        char buffer[64 * 1024];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            closeFd(fd);
+            return;
+        }
+        into.append(buffer, static_cast<std::size_t>(n));
+    }
+
+    pid_t pid = -1; // the program's process
+    bool spawned = false; // the process was started
+    bool reaped = false; // its exit status has been collected
+    bool endless = false; // the input never ends: it repeats "y\n" for as long as it is read
+    bool closeWhenSent = false; // close the input once everything queued has gone
+    int inFd = -1; // our end of the program's standard input, or -1
+    int outFd = -1; // our end of its standard output, or -1
+    int errFd = -1; // our end of its standard error, or -1
+    std::string toSend; // input queued for the program
+    std::size_t sent = 0; // how much of toSend has been written
+    Clock::time_point deadline = Clock::now() + kTimeLimit; // when a run counts as hung
+};
+
+// Runs the program over the given input to its end.
+Outcome run(const std::string& input, Input in = Input::Pipe, Output out = Output::Pipe) {
+    Child child(in, out);
+    EXPECT_TRUE(child.started());
+    child.send(input);
+    return child.finish();
+}
+
+// ---- The bytes of a run ------------------------------------------------------------------------
+
+TEST(Program, WorkedExampleByteForByte) {
+    const Outcome o = run("apple\nx\n");
+    EXPECT_EQ(o.out,
+              "Queue of Strings : using stacks... \n"
+              "Created new queue\n"
+              "\nEnter any string to enqueue it, or enter the character 'x' to dequeue (then hit "
+              "return):OOPS... need to implement enqueue()\n"
+              "printQueueNewToOld(): Stack is empty\n"
+              "\nEnter any string to enqueue it, or enter the character 'x' to dequeue (then hit "
+              "return):OOPS... need to implement isEmpty()\n"
+              "Sorry - queue is empty. Please enqueue strings first\n"
+              "printQueueNewToOld(): Stack is empty\n"
+              "\nEnter any string to enqueue it, or enter the character 'x' to dequeue (then hit "
+              "return):");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.status, 0);
+}
+
+struct Case {
+    const char* name; // what the case shows
+    std::string input; // the bytes on standard input, which then ends
+    std::string expected; // the whole of standard output
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+
+class Words : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Words, OutputAndStatus) {
+    const Outcome o = run(GetParam().input);
+    EXPECT_EQ(o.out, GetParam().expected);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_FALSE(o.hung);
+}
+
+const std::string E = kEnqueueTurn; // a turn that read a word to enqueue
+const std::string D = kDequeueTurn; // a turn that read "x"
+const std::string kEnd = kPrompt; // the prompt that meets the end of the input
+
+const std::string kBigWord(8 * 1024 * 1024, 'w');
+
+std::string repeat(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, Words,
+    ::testing::Values(
+        Case{"EmptyInput", "", kStart + kEnd},
+        Case{"OnlyWhitespace", " \t\n\v\f\r\n\n", kStart + kEnd},
+        Case{"OneWordPerLine", "apple\npear\n", kStart + E + E + kEnd},
+        Case{"TwoWordsOnOneLine", "apple pear\n", kStart + E + E + kEnd},
+        Case{"DequeueThenEnqueue", "x\nplum\nx\n", kStart + D + E + D + kEnd},
+        Case{"OnlyLowerCaseXDequeues", "X\nxx\nx.\n.x\n", kStart + E + E + E + E + kEnd},
+        Case{"BlanksBeforeX", "  \t x\n", kStart + D + kEnd},
+        Case{"CarriageReturnBeforeNewline", "x\r\napple\r\n", kStart + D + E + kEnd},
+        Case{"WordAtEndWithoutNewline", "apple", kStart + E + kEnd},
+        Case{"XAtEndWithoutNewline", "x", kStart + D + kEnd},
+        Case{"NulIsPartOfAWord", std::string("x\0\n\0\n", 5), kStart + E + E + kEnd},
+        Case{"NonAsciiBytesArePartOfAWord",
+             "caf\xc3\xa9 \xa0x\xa0 \x85 \xff\n", kStart + E + E + E + E + kEnd},
+        Case{"WordOfEightMegabytes", kBigWord + "\nx\n", kStart + E + D + kEnd},
+        Case{"ManyWords", repeat(" x\tw", 5000) + "\n", kStart + repeat(D + E, 5000) + kEnd}),
+    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+
+// ---- How a run ends ----------------------------------------------------------------------------
+
+TEST(Ending, UnreadableInputEndsWithStatusOne) {
+    for (const Input in : {Input::Directory, Input::Closed}) {
+        const Outcome o = run("", in);
+        EXPECT_EQ(o.out, kStart + kPrompt);
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.status, 1) << (in == Input::Directory ? "input is a directory" : "input closed");
+    }
+}
+
+TEST(Ending, UnwritableOutputEndsWithStatusOneEvenOnEndlessInput) {
+    for (const Output out : {Output::DevFull, Output::Closed}) {
+        const Outcome o = run("", Input::EndlessPipe, out);
+        EXPECT_FALSE(o.hung);
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.status, 1) << (out == Output::DevFull ? "output is /dev/full" : "output closed");
+    }
+}
+
+TEST(Ending, AReaderThatGoesAwayEndsTheRunBySigpipe) {
+    const Outcome o = run("", Input::EndlessPipe, Output::ReaderGone);
+    EXPECT_FALSE(o.hung);
+    EXPECT_EQ(o.signal, SIGPIPE);
+    EXPECT_EQ(o.err, "");
+}
+
+// ---- A conversation ----------------------------------------------------------------------------
+
+// Each word goes out only after everything up to and including the next prompt has arrived: a
+// prompt or a line left in the program's buffer makes the wait run out instead of hanging.
+TEST(Conversation, EachPromptArrivesBeforeTheNextWordIsSent) {
+    Child child(Input::Pipe, Output::Pipe);
+    ASSERT_TRUE(child.started());
+    std::string expected = kStart + kPrompt;
+    ASSERT_TRUE(child.pumpUntil([&] { return child.out.size() >= expected.size(); }));
+    EXPECT_EQ(child.out, expected);
+
+    for (const std::string word : {"apple", "x", "pear"}) {
+        child.send(word + "\n");
+        expected += (word == "x" ? kIsEmptyNotice + kSorry : kEnqueueNotice) + kEmptyQueue + kPrompt;
+        ASSERT_TRUE(child.pumpUntil([&] { return child.out.size() >= expected.size(); }))
+            << "waiting for the answer to " << word << ", got: " << child.out;
+        EXPECT_EQ(child.out, expected);
+    }
+
+    const Outcome o = child.finish();
+    EXPECT_EQ(o.out, expected) << "nothing more after the end of the input";
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+}
+
+} // namespace
