@@ -17,7 +17,11 @@
 #include "transcript.h"
 
 // No operation of the queue fills its stack q, and no stack shows its members; the tests open
-// the members to reach the states that only an implemented queue would bring about.
+// the members to reach the states that only an implemented queue would bring about. The standard
+// headers are all included above, so the redefinition reaches main.cpp's classes alone.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define private public
 #define main programMain
 #include "main.cpp"
