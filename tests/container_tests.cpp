@@ -24,7 +24,7 @@
 #endif
 #define private public
 #define main programMain
-#include "main.cpp"
+#include "main.cpp" // NOLINT(bugprone-suspicious-include): the program's own classes
 #undef main
 #undef private
 
@@ -35,7 +35,7 @@ using transcript::kStart;
 
 namespace {
 
-long liveAllocations = 0; // allocations made through operator new and not yet freed
+long liveAllocations = 0;          // allocations made through operator new and not yet freed
 long allocationsUntilFailure = -1; // the allocation that throws is the one this reaches 0 at
 
 } // namespace
@@ -44,7 +44,7 @@ void* operator new(std::size_t size) {
     if (allocationsUntilFailure > 0 && --allocationsUntilFailure == 0) {
         throw std::bad_alloc();
     }
-    void* p = std::malloc(size == 0 ? 1 : size);
+    void* p = std::malloc(size == 0 ? 1 : size); // NOLINT(cppcoreguidelines-no-malloc)
     if (p == nullptr) {
         throw std::bad_alloc();
     }
@@ -57,7 +57,7 @@ void operator delete(void* p) noexcept {
         return;
     }
     --liveAllocations;
-    std::free(p);
+    std::free(p); // NOLINT(cppcoreguidelines-no-malloc)
 }
 
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
@@ -71,8 +71,8 @@ namespace {
 class FlushRecorder : public std::streambuf {
 public:
     std::vector<std::string> writes; // the text of each flush, in order
-    std::string pending; // written since the last flush
-    int flushesBeforeFailure = -1; // flushes that succeed before every later one fails; -1: all
+    std::string pending;             // written since the last flush
+    int flushesBeforeFailure = -1;   // flushes that succeed before every later one fails; -1: all
 
 protected:
     int_type overflow(int_type c) override {
@@ -145,7 +145,8 @@ protected:
     }
 };
 
-// ---- Node ----------------------------------------------------------------------------------------
+// ---- Node
+// ----------------------------------------------------------------------------------------
 
 TEST(NodeTest, HoldsItsWordAndStartsUnlinked) {
     Node n("apple");
@@ -207,7 +208,8 @@ TEST_F(StackTest, PopsInReverseOrderOfPushesAndCounts) {
 TEST_F(StackTest, PrintsTopToBottomOnOneLine) {
     StackLinkedList s = stackOf({"a", "b", "c"});
     s.printStack();
-    EXPECT_EQ(output.writes, std::vector<std::string>{"printStack(3 items: top to bottom): c b a\n"});
+    EXPECT_EQ(output.writes,
+              std::vector<std::string>{"printStack(3 items: top to bottom): c b a\n"});
     EXPECT_EQ(s.getSize(), 3);
 }
 
@@ -305,17 +307,24 @@ int failEachAllocationIn(Copying copying, Check intact) {
 
 TEST(StackCopy, FailedAllocationPartWayLeaksNothing) {
     const StackLinkedList source = stackOf({"a", "b", "c", "a word too long for the short buffer"});
-    const int failures = failEachAllocationIn([&] { StackLinkedList copy(source); }, [] {});
+    const int failures = failEachAllocationIn(
+        [&] {
+            StackLinkedList copy(source);
+            EXPECT_EQ(copy.getSize(), 4);
+        },
+        [] {});
     EXPECT_GE(failures, 4); // at least one node each; the long word needs a second allocation
 }
 
 TEST(StackCopy, FailedAssignmentLeavesTheTargetAsItWas) {
     const StackLinkedList source = stackOf({"a", "b", "c"});
     StackLinkedList target = stackOf({"t1", "t2"});
-    const int failures = failEachAllocationIn([&] { target = source; }, [&] {
-        StackLinkedList view(target);
-        EXPECT_EQ(drain(view), (std::vector<std::string>{"t2", "t1"}));
-    });
+    const int failures =
+        failEachAllocationIn([&] { target = source; },
+                             [&] {
+                                 StackLinkedList view(target);
+                                 EXPECT_EQ(drain(view), (std::vector<std::string>{"t2", "t1"}));
+                             });
     EXPECT_GE(failures, 3);
     EXPECT_EQ(drain(target), (std::vector<std::string>{"c", "b", "a"}));
 }
@@ -348,12 +357,14 @@ TEST_F(QueueTest, EmptyQueueAnswers) {
 
 TEST_F(QueueTest, EnqueueAnnouncesItselfAndStoresNothing) {
     QueueViaStacks q;
-    for (const std::string& word : std::vector<std::string>{"", "apple", "x", std::string(100, 'w')}) {
+    for (const std::string& word :
+         std::vector<std::string>{"", "apple", "x", std::string(100, 'w')}) {
         output.writes.clear();
         q.enqueue(word);
         q.printQueueNewToOld();
-        EXPECT_EQ(output.writes, (std::vector<std::string>{"OOPS... need to implement enqueue()\n",
-                                                           "printQueueNewToOld(): Stack is empty\n"}))
+        EXPECT_EQ(output.writes,
+                  (std::vector<std::string>{"OOPS... need to implement enqueue()\n",
+                                            "printQueueNewToOld(): Stack is empty\n"}))
             << "enqueue of a word of " << word.size() << " bytes";
         EXPECT_EQ(q.getSize(), 0);
     }
@@ -369,21 +380,20 @@ TEST_F(QueueTest, FilledQueueTakesThePlaceholderBranches) {
     EXPECT_EQ(q.dequeue(), "oops");
     q.printQueueNewToOld();
     EXPECT_TRUE(q.isEmpty()); // the placeholder answers true whatever the stacks hold
-    EXPECT_EQ(output.writes,
-              (std::vector<std::string>{
-                  "OOPS... need to implement dequeue()\n",
-                  "printQueueNewToOld(3 items: newest to oldest): "
-                  "OOPS... need to implement printQueueNewToOld()\n",
-                  "OOPS... need to implement isEmpty()\n",
-              }));
+    EXPECT_EQ(output.writes, (std::vector<std::string>{
+                                 "OOPS... need to implement dequeue()\n",
+                                 "printQueueNewToOld(3 items: newest to oldest): "
+                                 "OOPS... need to implement printQueueNewToOld()\n",
+                                 "OOPS... need to implement isEmpty()\n",
+                             }));
     EXPECT_EQ(q.getSize(), 3);
     EXPECT_TRUE(q.temp.isEmpty());
 }
 
 // ---- Console loop: the writes a run makes, flush by flush -------------------------------------
 
-const std::string kEnqueueWrites[] = {kPrompt, "OOPS... need to implement enqueue()\n",
-                                      "printQueueNewToOld(): Stack is empty\n"};
+const std::vector<std::string> kEnqueueWrites = {kPrompt, "OOPS... need to implement enqueue()\n",
+                                                 "printQueueNewToOld(): Stack is empty\n"};
 
 using ConsoleLoop = Console;
 
@@ -414,8 +424,8 @@ TEST_F(ConsoleLoop, EachWordOfALineIsATurnOfItsOwn) {
     feed("pear plum");
     EXPECT_EQ(programMain(), 0);
     std::vector<std::string> expected{kStart};
-    expected.insert(expected.end(), std::begin(kEnqueueWrites), std::end(kEnqueueWrites));
-    expected.insert(expected.end(), std::begin(kEnqueueWrites), std::end(kEnqueueWrites));
+    expected.insert(expected.end(), kEnqueueWrites.begin(), kEnqueueWrites.end());
+    expected.insert(expected.end(), kEnqueueWrites.begin(), kEnqueueWrites.end());
     expected.push_back(kPrompt);
     EXPECT_EQ(output.writes, expected);
 }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -31,14 +32,16 @@ enum class Input { Pipe, EndlessPipe, Directory, Closed };
 enum class Output { Pipe, DevFull, Closed, ReaderGone };
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::seconds kTimeLimit{20}; // a run that takes longer has hung
+using Pipe = std::array<int, 2>;                       // the read end, then the write end
+constexpr std::size_t kChunk = std::size_t{64} * 1024; // bytes moved through a pipe at a time
+constexpr std::chrono::seconds kTimeLimit{20};         // a run that takes longer has hung
 
 // How a run ended.
 struct Outcome {
-    std::string out; // everything written to standard output
-    std::string err; // everything written to standard error
-    int status = -1; // the exit status, or -1 when the process was killed by a signal
-    int signal = 0; // the signal that ended the process, if one did
+    std::string out;   // everything written to standard output
+    std::string err;   // everything written to standard error
+    int status = -1;   // the exit status, or -1 when the process was killed by a signal
+    int signal = 0;    // the signal that ended the process, if one did
     bool hung = false; // the run passed the time limit and was killed
 };
 
@@ -51,9 +54,9 @@ public:
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        int inPipe[2] = {-1, -1};
-        int outPipe[2] = {-1, -1};
-        int errPipe[2] = {-1, -1};
+        Pipe inPipe{-1, -1};
+        Pipe outPipe{-1, -1};
+        Pipe errPipe{-1, -1};
         if (in == Input::Pipe || in == Input::EndlessPipe) {
             openPipe(inPipe);
             posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
@@ -82,8 +85,10 @@ public:
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
-        char* argv[] = {const_cast<char*>(QVS_PROGRAM), nullptr};
-        spawned = posix_spawn(&pid, QVS_PROGRAM, &actions, &attributes, argv, environ) == 0;
+        std::string program = QVS_PROGRAM;
+        std::array<char*, 2> argv = {program.data(), nullptr};
+        spawned =
+            posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
 
@@ -153,7 +158,9 @@ public:
     std::string err; // standard error received so far
 
 private:
-    static void openPipe(int fds[2]) { ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0) << std::strerror(errno); }
+    static void openPipe(Pipe& fds) {
+        ASSERT_EQ(pipe2(fds.data(), O_CLOEXEC), 0) << std::strerror(errno);
+    }
 
     static void closeFd(int& fd) {
         if (fd >= 0) {
@@ -169,10 +176,9 @@ private:
         if (inFd >= 0 && closeWhenSent && !wantsToWrite()) {
             closeFd(inFd);
         }
-        pollfd fds[3] = {{wantsToWrite() ? inFd : -1, POLLOUT, 0},
-                         {outFd, POLLIN, 0},
-                         {errFd, POLLIN, 0}};
-        if (poll(fds, 3, 50) <= 0) {
+        std::array<pollfd, 3> fds = {pollfd{wantsToWrite() ? inFd : -1, POLLOUT, 0},
+                                     pollfd{outFd, POLLIN, 0}, pollfd{errFd, POLLIN, 0}};
+        if (poll(fds.data(), fds.size(), 50) <= 0) {
             return;
         }
         if (fds[0].revents != 0) {
@@ -184,13 +190,13 @@ private:
 
     void writeSome() {
         if (endless && sent == toSend.size()) {
-            toSend.assign(64 * 1024 / 2, 'y');
+            toSend.assign(kChunk, 'y');
             for (std::size_t i = 1; i < toSend.size(); i += 2) {
                 toSend[i] = '\n';
             }
             sent = 0;
         }
-        const ssize_t n = write(inFd, toSend.data() + sent, toSend.size() - sent);
+        const ssize_t n = write(inFd, &toSend[sent], toSend.size() - sent);
         if (n < 0) {
             closeFd(inFd); // the program no longer reads
             return;
@@ -202,25 +208,25 @@ private:
         if (fd < 0 || p.revents == 0) {
             return;
         }
-        char buffer[64 * 1024];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
+        std::array<char, kChunk> buffer{};
+        const ssize_t n = read(fd, buffer.data(), buffer.size());
         if (n <= 0) {
             closeFd(fd);
             return;
         }
-        into.append(buffer, static_cast<std::size_t>(n));
+        into.append(buffer.data(), static_cast<std::size_t>(n));
     }
 
-    pid_t pid = -1; // the program's process
-    bool spawned = false; // the process was started
-    bool reaped = false; // its exit status has been collected
-    bool endless = false; // the input never ends: it repeats "y\n" for as long as it is read
+    pid_t pid = -1;             // the program's process
+    bool spawned = false;       // the process was started
+    bool reaped = false;        // its exit status has been collected
+    bool endless = false;       // the input never ends: it repeats "y\n" for as long as it is read
     bool closeWhenSent = false; // close the input once everything queued has gone
-    int inFd = -1; // our end of the program's standard input, or -1
-    int outFd = -1; // our end of its standard output, or -1
-    int errFd = -1; // our end of its standard error, or -1
-    std::string toSend; // input queued for the program
-    std::size_t sent = 0; // how much of toSend has been written
+    int inFd = -1;              // our end of the program's standard input, or -1
+    int outFd = -1;             // our end of its standard output, or -1
+    int errFd = -1;             // our end of its standard error, or -1
+    std::string toSend;         // input queued for the program
+    std::size_t sent = 0;       // how much of toSend has been written
     Clock::time_point deadline = Clock::now() + kTimeLimit; // when a run counts as hung
 };
 
@@ -253,8 +259,8 @@ TEST(Program, WorkedExampleByteForByte) {
 }
 
 struct Case {
-    const char* name; // what the case shows
-    std::string input; // the bytes on standard input, which then ends
+    const char* name;     // what the case shows
+    std::string input;    // the bytes on standard input, which then ends
     std::string expected; // the whole of standard output
 };
 
@@ -272,9 +278,9 @@ TEST_P(Words, OutputAndStatus) {
 
 const std::string E = kEnqueueTurn; // a turn that read a word to enqueue
 const std::string D = kDequeueTurn; // a turn that read "x"
-const std::string kEnd = kPrompt; // the prompt that meets the end of the input
+const std::string kEnd = kPrompt;   // the prompt that meets the end of the input
 
-const std::string kBigWord(8 * 1024 * 1024, 'w');
+const std::string kBigWord(std::size_t{8} * 1024 * 1024, 'w');
 
 std::string repeat(const std::string& text, int times) {
     std::string all;
@@ -298,8 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WordAtEndWithoutNewline", "apple", kStart + E + kEnd},
         Case{"XAtEndWithoutNewline", "x", kStart + D + kEnd},
         Case{"NulIsPartOfAWord", std::string("x\0\n\0\n", 5), kStart + E + E + kEnd},
-        Case{"NonAsciiBytesArePartOfAWord",
-             "caf\xc3\xa9 \xa0x\xa0 \x85 \xff\n", kStart + E + E + E + E + kEnd},
+        Case{"NonAsciiBytesArePartOfAWord", "caf\xc3\xa9 \xa0x\xa0 \x85 \xff\n",
+             kStart + E + E + E + E + kEnd},
         Case{"WordOfEightMegabytes", kBigWord + "\nx\n", kStart + E + D + kEnd},
         Case{"ManyWords", repeat(" x\tw", 5000) + "\n", kStart + repeat(D + E, 5000) + kEnd}),
     [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
@@ -311,7 +317,8 @@ TEST(Ending, UnreadableInputEndsWithStatusOne) {
         const Outcome o = run("", in);
         EXPECT_EQ(o.out, kStart + kPrompt);
         EXPECT_EQ(o.err, "");
-        EXPECT_EQ(o.status, 1) << (in == Input::Directory ? "input is a directory" : "input closed");
+        EXPECT_EQ(o.status, 1) << (in == Input::Directory ? "input is a directory"
+                                                          : "input closed");
     }
 }
 
@@ -320,7 +327,8 @@ TEST(Ending, UnwritableOutputEndsWithStatusOneEvenOnEndlessInput) {
         const Outcome o = run("", Input::EndlessPipe, out);
         EXPECT_FALSE(o.hung);
         EXPECT_EQ(o.err, "");
-        EXPECT_EQ(o.status, 1) << (out == Output::DevFull ? "output is /dev/full" : "output closed");
+        EXPECT_EQ(o.status, 1) << (out == Output::DevFull ? "output is /dev/full"
+                                                          : "output closed");
     }
 }
 
@@ -338,13 +346,15 @@ TEST(Ending, AReaderThatGoesAwayEndsTheRunBySigpipe) {
 TEST(Conversation, EachPromptArrivesBeforeTheNextWordIsSent) {
     Child child(Input::Pipe, Output::Pipe);
     ASSERT_TRUE(child.started());
-    std::string expected = kStart + kPrompt;
+    std::string input; // everything sent so far
+    std::string expected = outputFor(input);
     ASSERT_TRUE(child.pumpUntil([&] { return child.out.size() >= expected.size(); }));
     EXPECT_EQ(child.out, expected);
 
     for (const std::string word : {"apple", "x", "pear"}) {
         child.send(word + "\n");
-        expected += (word == "x" ? kIsEmptyNotice + kSorry : kEnqueueNotice) + kEmptyQueue + kPrompt;
+        input += word + "\n";
+        expected = outputFor(input);
         ASSERT_TRUE(child.pumpUntil([&] { return child.out.size() >= expected.size(); }))
             << "waiting for the answer to " << word << ", got: " << child.out;
         EXPECT_EQ(child.out, expected);
