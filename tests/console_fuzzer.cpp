@@ -1,0 +1,54 @@
+// A libFuzzer target for the console loop: arbitrary bytes become the program's standard input,
+// in-process, and the output must be exactly the turns that the words of those bytes imply, one
+// prompt per word read plus the one that meets the end of the input.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "transcript.h"
+
+#define main programMain
+#include "main.cpp" // NOLINT(bugprone-suspicious-include): the program's own loop
+#undef main
+
+namespace {
+
+// Reports a broken property with the input that broke it, then aborts so libFuzzer keeps the case.
+[[noreturn]] void fail(const char* what, const std::string& input) {
+    std::cerr << "console property broken: " << what << " (input of " << input.size()
+              << " bytes)\n";
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The program's first act, done here before the buffers below are installed: the first call
+    // gives the standard streams new buffers, every later one (the program's own) does nothing.
+    std::ios::sync_with_stdio(false);
+
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): libFuzzer hands over bytes
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::streambuf* savedIn = std::cin.rdbuf(in.rdbuf());
+    std::streambuf* savedOut = std::cout.rdbuf(out.rdbuf());
+    const int status = programMain();
+    std::cin.rdbuf(savedIn);
+    std::cout.rdbuf(savedOut);
+    std::cin.clear();
+    std::cout.clear();
+
+    if (status != 0) {
+        fail("the run did not end with status 0 at the end of its input", input);
+    }
+    if (out.str() != transcript::outputFor(input)) {
+        fail("the output is not the turns that the input's words imply", input);
+    }
+    return 0;
+}
