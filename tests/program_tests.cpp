@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -268,9 +269,25 @@ std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name;
 
 class Words : public ::testing::TestWithParam<Case> {};
 
+// Equal bytes, or where they first differ: a whole-output diff of a long run would take minutes.
+::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    const auto first =
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const auto at = static_cast<std::size_t>(first.first - actual.begin());
+    const std::size_t from = at < 40 ? 0 : at - 40;
+    return ::testing::AssertionFailure()
+           << "outputs of " << actual.size() << " and " << expected.size()
+           << " bytes first differ at byte " << at
+           << ":\n  actual:   " << ::testing::PrintToString(actual.substr(from, 80))
+           << "\n  expected: " << ::testing::PrintToString(expected.substr(from, 80));
+}
+
 TEST_P(Words, OutputAndStatus) {
     const Outcome o = run(GetParam().input);
-    EXPECT_EQ(o.out, GetParam().expected);
+    EXPECT_TRUE(sameBytes(o.out, GetParam().expected));
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, 0);
     EXPECT_FALSE(o.hung);
