@@ -5,6 +5,7 @@
 // The file reads top to bottom: the chain link, the stack, the queue, then the console loop.
 
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -174,12 +175,18 @@ public:
 
 // ---- Console loop -----------------------------------------------------------------------------
 
+// Whether reading standard input failed, as opposed to reaching its end. Where std::cin reads
+// through its own buffer (GNU libstdc++, once off C stdio), a failed read sets its badbit; where
+// it reads through C's stdin (LLVM libc++, always), the stream sees only an end of input and the
+// error stays in stdin's error indicator. Asking both gives the same answer on either library.
+bool inputFailed() { return std::cin.bad() || std::ferror(stdin) != 0; }
+
 // The exit status once no more words can be read: 0 at the end of the input, 1 when the input
 // could not be read or the output could not be written. The last prompt is still pending when
 // the input ended right after a word, so it is flushed first, and its failure counts too.
 int endOfInputStatus() {
     std::cout.flush();
-    return std::cin.bad() || !std::cout ? 1 : 0;
+    return inputFailed() || !std::cout ? 1 : 0;
 }
 
 // Greets the user, creates the run's one queue, then turns each word read from standard input

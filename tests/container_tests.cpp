@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <new>
@@ -102,10 +103,20 @@ protected:
     }
 };
 
-// An input stream buffer that cannot be read: every attempt fails as a broken device would.
+// An input stream buffer that cannot be read: every attempt fails the way a read of a broken
+// device fails in std::cin's own buffer. GNU libstdc++'s file buffer throws, and the extraction
+// turns that into badbit. LLVM libc++ reads through C's stdin, where the failure is an end of
+// input with stdin's error indicator set; a write to the read-only stdin sets that indicator.
 class BrokenInput : public std::streambuf {
 protected:
-    int_type underflow() override { throw std::runtime_error("read error"); }
+    int_type underflow() override {
+#ifdef _LIBCPP_VERSION
+        std::fputc('\0', stdin);
+        return traits_type::eof();
+#else
+        throw std::runtime_error("read error");
+#endif
+    }
 };
 
 // Points std::cout at a recorder and std::cin at a given input for the length of a test, and
@@ -131,6 +142,7 @@ protected:
         std::cin.rdbuf(savedIn);
         std::cout.clear();
         std::cin.clear();
+        std::clearerr(stdin);
     }
 
     void feed(const std::string& text) { input.str(text); }
