@@ -41,13 +41,15 @@ constexpr std::chrono::seconds kTimeLimit{20};         // a run that takes longe
 struct Outcome {
     std::string out;   // everything written to standard output
     std::string err;   // everything written to standard error
-    int status = -1;   // the exit status, or -1 when the process was killed by a signal
+    int status = -1;   // the exit status, or -1 when killed by a signal or never started
     int signal = 0;    // the signal that ended the process, if one did
     bool hung = false; // the run passed the time limit and was killed
 };
 
 // Starts the program with its standard input and output as asked and its standard error on a
-// pipe, then feeds and reads them without blocking, so that neither side can stall the other.
+// pipe, then feeds and reads them without blocking: our ends of the pipes are non-blocking, and
+// a write that the input pipe takes only in part is carried on at the next round, so that
+// neither side can stall the other however much each one has to say.
 class Child {
 public:
     Child(Input in, Output to) : endless(in == Input::EndlessPipe) {
@@ -102,6 +104,11 @@ public:
         if (to == Output::ReaderGone) {
             closeFd(outFd);
         }
+        for (const int fd : {inFd, outFd, errFd}) {
+            if (fd >= 0) {
+                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            }
+        }
     }
 
     ~Child() {
@@ -134,10 +141,14 @@ public:
     }
 
     // Sends what is queued, closes the input, reads to the end of both outputs and reaps the
-    // process; kills it if the time limit passes first.
+    // process; kills it if the time limit passes first. A program that never started is neither
+    // signalled nor waited for.
     Outcome finish() {
         closeWhenSent = true;
         Outcome o;
+        if (!spawned) {
+            return o;
+        }
         o.hung = !pumpUntil([&] { return outFd < 0 && errFd < 0; });
         if (o.hung) {
             kill(pid, SIGKILL);
@@ -198,6 +209,9 @@ private:
             sent = 0;
         }
         const ssize_t n = write(inFd, &toSend[sent], toSend.size() - sent);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            return; // the pipe is full again: the rest goes at a later round
+        }
         if (n < 0) {
             closeFd(inFd); // the program no longer reads
             return;
@@ -211,6 +225,9 @@ private:
         }
         std::array<char, kChunk> buffer{};
         const ssize_t n = read(fd, buffer.data(), buffer.size());
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            return;
+        }
         if (n <= 0) {
             closeFd(fd);
             return;
@@ -326,6 +343,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WordOfEightMegabytes", kBigWord + "\nx\n", kStart + E + D + kEnd},
         Case{"ManyWords", repeat(" x\tw", 5000) + "\n", kStart + repeat(D + E, 5000) + kEnd}),
     [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+
+// Far more than a pipe holds in either direction: a harness that blocked on writing the input or
+// on reading the output would stall together with the program, which waits for the other pipe.
+TEST(Program, FiftyMegabytesOfWordsInAndTheirAnswersOut) {
+    constexpr int kWords = 50'000;
+    const Outcome o = run(repeat(std::string(999, 'w') + "\n", kWords));
+    EXPECT_FALSE(o.hung);
+    EXPECT_TRUE(sameBytes(o.out, kStart + repeat(E, kWords) + kEnd));
+    EXPECT_EQ(o.status, 0);
+}
 
 // ---- How a run ends ----------------------------------------------------------------------------
 
