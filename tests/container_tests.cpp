@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <pthread.h>
 
 #include <gtest/gtest.h>
 
@@ -281,15 +284,36 @@ TEST(StackMove, HandsTheChainOverAndLeavesTheSourceEmpty) {
     EXPECT_EQ(drain(source), std::vector<std::string>{"reused"});
 }
 
-TEST(StackLifetime, DestroysTenMillionWordsWithoutRecursion) {
+// Runs `work` to its end on a thread of its own whose call stack holds only kSmallStack bytes,
+// whatever stack the process itself may have.
+constexpr std::size_t kSmallStack = std::size_t{256} * 1024;
+
+void runOnSmallStack(std::function<void()>& work) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, kSmallStack), 0);
+    pthread_t thread;
+    const auto start = [](void* w) -> void* {
+        (*static_cast<std::function<void()>*>(w))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, start, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+// A teardown that recursed down the chain would need some tens of bytes of stack a link, many
+// times the thread's stack for this chain: it would overflow the stack and crash the test.
+TEST(StackLifetime, DestroysALongChainOnASmallStack) {
+    constexpr int kWords = 200'000;
     const long before = liveAllocations;
-    {
-        StackLinkedList s;
-        for (int i = 0; i < 10'000'000; ++i) {
-            s.push("w");
-        }
-        EXPECT_EQ(s.getSize(), 10'000'000);
+    StackLinkedList s;
+    for (int i = 0; i < kWords; ++i) {
+        s.push("w");
     }
+    std::function<void()> destroy = [&] { StackLinkedList doomed(std::move(s)); };
+    runOnSmallStack(destroy);
+    EXPECT_TRUE(s.isEmpty()); // NOLINT(bugprone-use-after-move): the chain went to the thread
     EXPECT_EQ(liveAllocations, before);
 }
 
