@@ -1,0 +1,241 @@
+// The built program on a pseudo-terminal, driven as a person types: the terminal echoes what is
+// typed, turns Enter into a newline, ends the input at a Ctrl-D that starts a line, and shows
+// every newline that the program writes as a carriage return and a newline.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "transcript.h"
+
+using namespace transcript;
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::seconds kTimeLimit{20}; // a run that takes longer has hung
+
+const std::string kEnter = "\r";   // what the Enter key sends
+const std::string kCtrlD = "\x04"; // the terminal's end-of-file character
+
+// What the terminal shows of text written to it: each newline becomes a carriage return and a
+// newline.
+std::string onScreen(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return shown;
+}
+
+// The program in a session of its own, with a new pseudo-terminal as its controlling terminal and
+// as its standard input, output and error. We hold the terminal's other side: what we write there
+// is typed, what we read is the screen.
+class Terminal {
+public:
+    Terminal() {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+            return;
+        }
+        std::array<char, 128> name{};
+        if (ptsname_r(master, name.data(), name.size()) != 0) {
+            return;
+        }
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+
+        // The new session's first terminal, opened without O_NOCTTY, becomes its controlling
+        // terminal; SIGPIPE gets its default action back, as under a shell.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, name.data(), O_RDWR, 0);
+        posix_spawn_file_actions_adddup2(&actions, 0, 1);
+        posix_spawn_file_actions_adddup2(&actions, 0, 2);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
+
+        std::string program = QVS_PROGRAM;
+        std::array<char*, 2> argv = {program.data(), nullptr};
+        spawned =
+            posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+
+    ~Terminal() {
+        if (spawned && !reaped) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0) {
+            close(master);
+        }
+    }
+
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    bool started() const { return spawned; }
+
+    // Types the keys; a terminal takes a few bytes at once without fail.
+    void type(const std::string& keys) {
+        ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()))
+            << std::strerror(errno);
+    }
+
+    // Reads the screen until it shows `expected` in full, or until it can show no more (the
+    // program has exited) or the time limit passes; true if it shows exactly `expected`.
+    ::testing::AssertionResult shows(const std::string& expected) {
+        while (screen.size() < expected.size() && open && Clock::now() < deadline) {
+            readSome();
+        }
+        if (screen == expected) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "the screen shows " << ::testing::PrintToString(screen) << "\n  instead of "
+               << ::testing::PrintToString(expected);
+    }
+
+    // Reads the screen to its end and reaps the program; its exit status, or -1 if it did not
+    // exit by itself within the time limit (it is then killed) or never started.
+    int exitStatus() {
+        if (!spawned) {
+            return -1;
+        }
+        while (open && Clock::now() < deadline) {
+            readSome();
+        }
+        if (open) {
+            kill(pid, SIGKILL);
+        }
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        reaped = true;
+        return !open && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    std::string screen; // everything the terminal has shown so far
+
+private:
+    // Waits a little for output and reads what there is. Once the program has exited and no one
+    // holds the terminal any more, a read reports an error instead.
+    void readSome() {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) {
+            return;
+        }
+        std::array<char, 4096> buffer{};
+        const ssize_t n = read(master, buffer.data(), buffer.size());
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            return;
+        }
+        if (n <= 0) {
+            open = false;
+            return;
+        }
+        screen.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+
+    int master = -1;      // our side of the pseudo-terminal
+    pid_t pid = -1;       // the program's process
+    bool spawned = false; // the process was started
+    bool reaped = false;  // its exit status has been collected
+    bool open = true;     // the program's side may still write to the terminal
+    Clock::time_point deadline = Clock::now() + kTimeLimit; // when a run counts as hung
+};
+
+const std::string kEnqueueAnswer = kEnqueueNotice + kEmptyQueue + kPrompt;
+const std::string kDequeueAnswer = kIsEmptyNotice + kSorry + kEmptyQueue + kPrompt;
+
+// ---- Typing at the program ---------------------------------------------------------------------
+
+TEST(Terminal, BannerAndPromptAreShownBeforeAnythingIsTyped) {
+    Terminal t;
+    ASSERT_TRUE(t.started());
+    EXPECT_TRUE(t.shows(onScreen(kStart + kPrompt)));
+}
+
+TEST(Terminal, EachWordTypedAndEnteredIsAnsweredWithTheNextPrompt) {
+    Terminal t;
+    ASSERT_TRUE(t.started());
+    std::string expected = onScreen(kStart + kPrompt);
+    ASSERT_TRUE(t.shows(expected));
+
+    t.type("apple" + kEnter);
+    expected += "apple\r\n" + onScreen(kEnqueueAnswer);
+    ASSERT_TRUE(t.shows(expected));
+
+    t.type("x" + kEnter);
+    expected += "x\r\n" + onScreen(kDequeueAnswer);
+    ASSERT_TRUE(t.shows(expected));
+
+    t.type(kCtrlD);
+    EXPECT_EQ(t.exitStatus(), 0);
+    EXPECT_EQ(t.screen, expected) << "nothing more after the end of the input";
+}
+
+TEST(Terminal, TwoWordsOnOneLineAreTwoTurns) {
+    Terminal t;
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.shows(onScreen(kStart + kPrompt)));
+    t.type("pear plum" + kEnter);
+    EXPECT_TRUE(t.shows(onScreen(kStart + kPrompt) + "pear plum\r\n" +
+                        onScreen(kEnqueueAnswer + kEnqueueAnswer)));
+}
+
+// ---- Ctrl-D ------------------------------------------------------------------------------------
+
+TEST(Terminal, CtrlDAtTheStartOfALineEndsTheRunWithStatusZero) {
+    Terminal t;
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.shows(onScreen(kStart + kPrompt)));
+    t.type(kCtrlD);
+    EXPECT_EQ(t.exitStatus(), 0);
+    EXPECT_EQ(t.screen, onScreen(kStart + kPrompt));
+}
+
+// Ctrl-D after part of a word hands that part over without a newline: the word goes on with what
+// is typed next, and the run goes on too.
+TEST(Terminal, CtrlDWithinAWordNeitherEndsTheWordNorTheRun) {
+    Terminal t;
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.shows(onScreen(kStart + kPrompt)));
+    t.type("x" + kCtrlD);
+    t.type("x" + kEnter);
+    EXPECT_TRUE(t.shows(onScreen(kStart + kPrompt) + "xx\r\n" + onScreen(kEnqueueAnswer)))
+        << "one word, xx, to enqueue";
+}
+
+// A second Ctrl-D meets a line with nothing more on it: that is the end of the input, which ends
+// the word handed over by the first one; that word is a turn, and then the run ends.
+TEST(Terminal, SecondCtrlDAfterPartOfAWordMakesItATurnAndEndsTheRun) {
+    Terminal t;
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.shows(onScreen(kStart + kPrompt)));
+    t.type("x" + kCtrlD);
+    t.type(kCtrlD);
+    EXPECT_EQ(t.exitStatus(), 0);
+    EXPECT_EQ(t.screen, onScreen(kStart + kPrompt) + "x" + onScreen(kDequeueAnswer));
+}
+
+} // namespace
