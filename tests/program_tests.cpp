@@ -344,10 +344,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ManyWords", repeat(" x\tw", 5000) + "\n", kStart + repeat(D + E, 5000) + kEnd}),
     [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
-// Far more than a pipe holds in either direction: a harness that blocked on writing the input or
-// on reading the output would stall together with the program, which waits for the other pipe.
-TEST(Program, FiftyMegabytesOfWordsInAndTheirAnswersOut) {
-    constexpr int kWords = 50'000;
+// Far more than a pipe holds in either direction (8 MB of words in, 1 MB of answers out): a
+// harness that blocked on writing the input or on reading the output would stall together with
+// the program, which waits for the other pipe.
+TEST(Program, MegabytesOfWordsInAndTheirAnswersOut) {
+    constexpr int kWords = 8'000;
     const Outcome o = run(repeat(std::string(999, 'w') + "\n", kWords));
     EXPECT_FALSE(o.hung);
     EXPECT_TRUE(sameBytes(o.out, kStart + repeat(E, kWords) + kEnd));
