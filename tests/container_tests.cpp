@@ -292,7 +292,7 @@ void runOnSmallStack(std::function<void()>& work) {
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
     ASSERT_EQ(pthread_attr_setstacksize(&attributes, kSmallStack), 0);
-    pthread_t thread;
+    pthread_t thread{};
     const auto start = [](void* w) -> void* {
         (*static_cast<std::function<void()>*>(w))();
         return nullptr;

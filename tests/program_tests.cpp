@@ -19,11 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include "spawn.h"
 #include "transcript.h"
 
 using namespace transcript;
-
-extern char** environ;
 
 namespace {
 
@@ -79,21 +78,9 @@ public:
         openPipe(errPipe);
         posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
 
-        // The child gets the default action for SIGPIPE back, as a program started from a shell.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
-        std::string program = QVS_PROGRAM;
-        std::array<char*, 2> argv = {program.data(), nullptr};
-        spawned =
-            posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
+        pid = spawn::start(actions, 0);
+        spawned = pid > 0;
         posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
 
         closeFd(inPipe[0]);
         closeFd(outPipe[1]);
@@ -106,7 +93,7 @@ public:
         }
         for (const int fd : {inFd, outFd, errFd}) {
             if (fd >= 0) {
-                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+                spawn::makeNonBlocking(fd);
             }
         }
     }

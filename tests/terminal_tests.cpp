@@ -18,11 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include "spawn.h"
 #include "transcript.h"
 
 using namespace transcript;
-
-extern char** environ;
 
 namespace {
 
@@ -47,8 +46,7 @@ std::string onScreen(const std::string& text) {
 // is typed, what we read is the screen.
 class Terminal {
 public:
-    Terminal() {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    Terminal() : master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
         if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
             return;
         }
@@ -56,29 +54,18 @@ public:
         if (ptsname_r(master, name.data(), name.size()) != 0) {
             return;
         }
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        spawn::makeNonBlocking(master);
 
         // The new session's first terminal, opened without O_NOCTTY, becomes its controlling
-        // terminal; SIGPIPE gets its default action back, as under a shell.
+        // terminal.
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, name.data(), O_RDWR, 0);
         posix_spawn_file_actions_adddup2(&actions, 0, 1);
         posix_spawn_file_actions_adddup2(&actions, 0, 2);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
-
-        std::string program = QVS_PROGRAM;
-        std::array<char*, 2> argv = {program.data(), nullptr};
-        spawned =
-            posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
+        pid = spawn::start(actions, POSIX_SPAWN_SETSID);
+        spawned = pid > 0;
         posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
     }
 
     ~Terminal() {
