@@ -194,10 +194,11 @@ int endOfInputStatus() {
 // when the input can give no more words, or at the start of a turn once the output has failed,
 // so that a failure is never reported as success.
 int main() {
-    // The standard streams keep their own buffers instead of going through C stdio. Input is
-    // then scanned a buffer at a time rather than a character at a time; every flush below still
-    // happens exactly where it is written, and std::cin stays tied to std::cout, so pending
-    // output, the prompt included, is flushed before each read.
+    // The standard streams keep their own buffers instead of going through C stdio (GNU
+    // libstdc++; LLVM libc++ always goes through C stdio and lets the call change nothing).
+    // Input is then scanned a buffer at a time rather than a character at a time; every flush
+    // below still happens exactly where it is written, and std::cin stays tied to std::cout, so
+    // pending output, the prompt included, is flushed before each read.
     std::ios::sync_with_stdio(false);
 
     std::cout << "Queue of Strings : using stacks... \n";
