@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ManyWords", repeat(" x\tw", 5000) + "\n", kStart + repeat(D + E, 5000) + kEnd}),
     [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
-// Far more than a pipe holds in either direction (8 MB of words in, 1 MB of answers out): a
+// Far more than a pipe holds in either direction (8 MB of words in, 1.3 MB of answers out): a
 // harness that blocked on writing the input or on reading the output would stall together with
 // the program, which waits for the other pipe.
 TEST(Program, MegabytesOfWordsInAndTheirAnswersOut) {
