@@ -79,7 +79,6 @@ public:
         posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
 
         pid = spawn::start(actions, 0);
-        spawned = pid > 0;
         posix_spawn_file_actions_destroy(&actions);
 
         closeFd(inPipe[0]);
@@ -99,7 +98,7 @@ public:
     }
 
     ~Child() {
-        if (spawned && !reaped) {
+        if (started() && !reaped) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
@@ -111,7 +110,7 @@ public:
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
-    bool started() const { return spawned; }
+    bool started() const { return pid > 0; }
 
     // Queues bytes for the program's standard input.
     void send(const std::string& bytes) { toSend += bytes; }
@@ -133,7 +132,7 @@ public:
     Outcome finish() {
         closeWhenSent = true;
         Outcome o;
-        if (!spawned) {
+        if (!started()) {
             return o;
         }
         o.hung = !pumpUntil([&] { return outFd < 0 && errFd < 0; });
@@ -222,8 +221,7 @@ private:
         into.append(buffer.data(), static_cast<std::size_t>(n));
     }
 
-    pid_t pid = -1;             // the program's process
-    bool spawned = false;       // the process was started
+    pid_t pid = -1;             // the program's process, or -1 if it could not be started
     bool reaped = false;        // its exit status has been collected
     bool endless = false;       // the input never ends: it repeats "y\n" for as long as it is read
     bool closeWhenSent = false; // close the input once everything queued has gone
@@ -328,19 +326,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NonAsciiBytesArePartOfAWord", "caf\xc3\xa9 \xa0x\xa0 \x85 \xff\n",
              kStart + E + E + E + E + kEnd},
         Case{"WordOfEightMegabytes", kBigWord + "\nx\n", kStart + E + D + kEnd},
-        Case{"ManyWords", repeat(" x\tw", 5000) + "\n", kStart + repeat(D + E, 5000) + kEnd}),
+        Case{"ManyWords", repeat(" x\tw", 5000) + "\n", kStart + repeat(D + E, 5000) + kEnd},
+        // Far more than a pipe holds either way (8 MB of words in, 1.3 MB of answers out): a
+        // harness that blocked on writing the input or on reading the output would stall
+        // together with the program, which waits for the other pipe.
+        Case{"MegabytesInAndOut", repeat(std::string(999, 'w') + "\n", 8000),
+             kStart + repeat(E, 8000) + kEnd}),
     [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
-
-// Far more than a pipe holds in either direction (8 MB of words in, 1.3 MB of answers out): a
-// harness that blocked on writing the input or on reading the output would stall together with
-// the program, which waits for the other pipe.
-TEST(Program, MegabytesOfWordsInAndTheirAnswersOut) {
-    constexpr int kWords = 8'000;
-    const Outcome o = run(repeat(std::string(999, 'w') + "\n", kWords));
-    EXPECT_FALSE(o.hung);
-    EXPECT_TRUE(sameBytes(o.out, kStart + repeat(E, kWords) + kEnd));
-    EXPECT_EQ(o.status, 0);
-}
 
 // ---- How a run ends ----------------------------------------------------------------------------
 

@@ -64,12 +64,11 @@ public:
         posix_spawn_file_actions_adddup2(&actions, 0, 1);
         posix_spawn_file_actions_adddup2(&actions, 0, 2);
         pid = spawn::start(actions, POSIX_SPAWN_SETSID);
-        spawned = pid > 0;
         posix_spawn_file_actions_destroy(&actions);
     }
 
     ~Terminal() {
-        if (spawned && !reaped) {
+        if (started() && !reaped) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
@@ -81,7 +80,7 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    bool started() const { return spawned; }
+    bool started() const { return pid > 0; }
 
     // Types the keys; a terminal takes a few bytes at once without fail.
     void type(const std::string& keys) {
@@ -106,7 +105,7 @@ public:
     // Reads the screen to its end and reaps the program; its exit status, or -1 if it did not
     // exit by itself within the time limit (it is then killed) or never started.
     int exitStatus() {
-        if (!spawned) {
+        if (!started()) {
             return -1;
         }
         while (open && Clock::now() < deadline) {
@@ -143,31 +142,38 @@ private:
         screen.append(buffer.data(), static_cast<std::size_t>(n));
     }
 
-    int master = -1;      // our side of the pseudo-terminal
-    pid_t pid = -1;       // the program's process
-    bool spawned = false; // the process was started
-    bool reaped = false;  // its exit status has been collected
-    bool open = true;     // the program's side may still write to the terminal
+    int master = -1;     // our side of the pseudo-terminal
+    pid_t pid = -1;      // the program's process, or -1 if it could not be started
+    bool reaped = false; // its exit status has been collected
+    bool open = true;    // the program's side may still write to the terminal
     Clock::time_point deadline = Clock::now() + kTimeLimit; // when a run counts as hung
 };
 
 const std::string kEnqueueAnswer = kEnqueueNotice + kEmptyQueue + kPrompt;
 const std::string kDequeueAnswer = kIsEmptyNotice + kSorry + kEmptyQueue + kPrompt;
+const std::string kFirstScreen = onScreen(kStart + kPrompt); // before anything is typed
 
 // ---- Typing at the program ---------------------------------------------------------------------
 
 TEST(Terminal, BannerAndPromptAreShownBeforeAnythingIsTyped) {
     Terminal t;
     ASSERT_TRUE(t.started());
-    EXPECT_TRUE(t.shows(onScreen(kStart + kPrompt)));
+    EXPECT_TRUE(t.shows(kFirstScreen));
 }
 
-TEST(Terminal, EachWordTypedAndEnteredIsAnsweredWithTheNextPrompt) {
-    Terminal t;
-    ASSERT_TRUE(t.started());
-    std::string expected = onScreen(kStart + kPrompt);
-    ASSERT_TRUE(t.shows(expected));
+// The program on a terminal of its own, its first screen shown, waiting for the first key.
+class Typing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(t.shows(kFirstScreen));
+    }
 
+    Terminal t;
+};
+
+TEST_F(Typing, EachWordTypedAndEnteredIsAnsweredWithTheNextPrompt) {
+    std::string expected = kFirstScreen;
     t.type("apple" + kEnter);
     expected += "apple\r\n" + onScreen(kEnqueueAnswer);
     ASSERT_TRUE(t.shows(expected));
@@ -181,48 +187,36 @@ TEST(Terminal, EachWordTypedAndEnteredIsAnsweredWithTheNextPrompt) {
     EXPECT_EQ(t.screen, expected) << "nothing more after the end of the input";
 }
 
-TEST(Terminal, TwoWordsOnOneLineAreTwoTurns) {
-    Terminal t;
-    ASSERT_TRUE(t.started());
-    ASSERT_TRUE(t.shows(onScreen(kStart + kPrompt)));
+TEST_F(Typing, TwoWordsOnOneLineAreTwoTurns) {
     t.type("pear plum" + kEnter);
-    EXPECT_TRUE(t.shows(onScreen(kStart + kPrompt) + "pear plum\r\n" +
-                        onScreen(kEnqueueAnswer + kEnqueueAnswer)));
+    EXPECT_TRUE(
+        t.shows(kFirstScreen + "pear plum\r\n" + onScreen(kEnqueueAnswer + kEnqueueAnswer)));
 }
 
 // ---- Ctrl-D ------------------------------------------------------------------------------------
 
-TEST(Terminal, CtrlDAtTheStartOfALineEndsTheRunWithStatusZero) {
-    Terminal t;
-    ASSERT_TRUE(t.started());
-    ASSERT_TRUE(t.shows(onScreen(kStart + kPrompt)));
+TEST_F(Typing, CtrlDAtTheStartOfALineEndsTheRunWithStatusZero) {
     t.type(kCtrlD);
     EXPECT_EQ(t.exitStatus(), 0);
-    EXPECT_EQ(t.screen, onScreen(kStart + kPrompt));
+    EXPECT_EQ(t.screen, kFirstScreen);
 }
 
 // Ctrl-D after part of a word hands that part over without a newline: the word goes on with what
 // is typed next, and the run goes on too.
-TEST(Terminal, CtrlDWithinAWordNeitherEndsTheWordNorTheRun) {
-    Terminal t;
-    ASSERT_TRUE(t.started());
-    ASSERT_TRUE(t.shows(onScreen(kStart + kPrompt)));
+TEST_F(Typing, CtrlDWithinAWordNeitherEndsTheWordNorTheRun) {
     t.type("x" + kCtrlD);
     t.type("x" + kEnter);
-    EXPECT_TRUE(t.shows(onScreen(kStart + kPrompt) + "xx\r\n" + onScreen(kEnqueueAnswer)))
+    EXPECT_TRUE(t.shows(kFirstScreen + "xx\r\n" + onScreen(kEnqueueAnswer)))
         << "one word, xx, to enqueue";
 }
 
 // A second Ctrl-D meets a line with nothing more on it: that is the end of the input, which ends
 // the word handed over by the first one; that word is a turn, and then the run ends.
-TEST(Terminal, SecondCtrlDAfterPartOfAWordMakesItATurnAndEndsTheRun) {
-    Terminal t;
-    ASSERT_TRUE(t.started());
-    ASSERT_TRUE(t.shows(onScreen(kStart + kPrompt)));
+TEST_F(Typing, SecondCtrlDAfterPartOfAWordMakesItATurnAndEndsTheRun) {
     t.type("x" + kCtrlD);
     t.type(kCtrlD);
     EXPECT_EQ(t.exitStatus(), 0);
-    EXPECT_EQ(t.screen, onScreen(kStart + kPrompt) + "x" + onScreen(kDequeueAnswer));
+    EXPECT_EQ(t.screen, kFirstScreen + "x" + onScreen(kDequeueAnswer));
 }
 
 } // namespace
