@@ -194,6 +194,14 @@ int endOfInputStatus() {
 // when the input can give no more words, or at the start of a turn once the output has failed,
 // so that a failure is never reported as success.
 int main() {
+    // C's stdout holds its output until it is flushed, at a terminal as into a pipe or a file.
+    // LLVM libc++ writes std::cout through C's stdout, which at a terminal would otherwise be
+    // line-buffered and send every newline out at once: the banner would leave apart from
+    // "Created new queue", and each prompt in two pieces. GNU libstdc++, once off C stdio below,
+    // never writes through C's stdout, so there this changes nothing. It comes first, as C asks:
+    // before anything else is done with the stream.
+    std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+
     // The standard streams keep their own buffers instead of going through C stdio (GNU
     // libstdc++; LLVM libc++ always goes through C stdio and lets the call change nothing).
     // Input is then scanned a buffer at a time rather than a character at a time; every flush
