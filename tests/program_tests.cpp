@@ -1,17 +1,17 @@
-// The built program as a process: the bytes it writes for a given input, how each run ends, and
-// a conversation in which every word is sent only once the whole prompt has arrived.
+// The built program as a process: the bytes it writes for a given input and the write(2) calls it
+// makes them in, how each run ends, and a conversation in which every word is sent only once the
+// whole prompt has arrived.
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "spawn.h"
+#include "harness.h"
 #include "transcript.h"
 
 using namespace transcript;
@@ -29,16 +29,19 @@ namespace {
 // ---- Child: the program in a process of its own, with its standard streams at our end -------
 
 enum class Input { Pipe, EndlessPipe, Directory, Closed };
-enum class Output { Pipe, DevFull, Closed, ReaderGone };
 
-using Clock = std::chrono::steady_clock;
+// Where the program's standard output goes. Into a socket of type SOCK_SEQPACKET, each write(2)
+// arrives as a message of its own and each read takes one message, so the harness sees the
+// program's writes one by one; a pipe joins them.
+enum class Output { Pipe, Socket, DevFull, Closed, ReaderGone };
+
 using Pipe = std::array<int, 2>;                       // the read end, then the write end
 constexpr std::size_t kChunk = std::size_t{64} * 1024; // bytes moved through a pipe at a time
-constexpr std::chrono::seconds kTimeLimit{20};         // a run that takes longer has hung
 
 // How a run ended.
 struct Outcome {
     std::string out;   // everything written to standard output
+    Writes writes;     // the same, write by write, when the output is a socket
     std::string err;   // everything written to standard error
     int status = -1;   // the exit status, or -1 when killed by a signal or never started
     int signal = 0;    // the signal that ended the process, if one did
@@ -46,12 +49,12 @@ struct Outcome {
 };
 
 // Starts the program with its standard input and output as asked and its standard error on a
-// pipe, then feeds and reads them without blocking: our ends of the pipes are non-blocking, and
-// a write that the input pipe takes only in part is carried on at the next round, so that
-// neither side can stall the other however much each one has to say.
+// pipe, then feeds and reads them without blocking: our ends are non-blocking, and a write that
+// the input pipe takes only in part is carried on at the next round, so that neither side can
+// stall the other however much each one has to say.
 class Child {
 public:
-    Child(Input in, Output to) : endless(in == Input::EndlessPipe) {
+    Child(Input in, Output to) : endless(in == Input::EndlessPipe), packets(to == Output::Socket) {
         signal(SIGPIPE, SIG_IGN); // a write to a program that has exited must not end the test
 
         posix_spawn_file_actions_t actions;
@@ -70,6 +73,10 @@ public:
         if (to == Output::Pipe || to == Output::ReaderGone) {
             openPipe(outPipe);
             posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+        } else if (to == Output::Socket) {
+            EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, outPipe.data()), 0)
+                << std::strerror(errno);
+            posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
         } else if (to == Output::DevFull) {
             posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
         } else {
@@ -78,7 +85,7 @@ public:
         openPipe(errPipe);
         posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
 
-        pid = spawn::start(actions, 0);
+        process = harness::start({harness::programUnderTest()}, actions, 0);
         posix_spawn_file_actions_destroy(&actions);
 
         closeFd(inPipe[0]);
@@ -92,15 +99,15 @@ public:
         }
         for (const int fd : {inFd, outFd, errFd}) {
             if (fd >= 0) {
-                spawn::makeNonBlocking(fd);
+                harness::makeNonBlocking(fd);
             }
         }
     }
 
     ~Child() {
-        if (started() && !reaped) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+        if (process.pid > 0 && !reaped) {
+            kill(process.pid, SIGKILL);
+            waitpid(process.pid, nullptr, 0);
         }
         closeFd(inFd);
         closeFd(outFd);
@@ -110,7 +117,13 @@ public:
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
-    bool started() const { return pid > 0; }
+    // Whether the program was started; if not, the failure says why.
+    ::testing::AssertionResult started() const {
+        if (process.pid > 0) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << process.error;
+    }
 
     // Queues bytes for the program's standard input.
     void send(const std::string& bytes) { toSend += bytes; }
@@ -118,7 +131,7 @@ public:
     // Feeds and reads until `done` holds; false if the time limit passed first.
     bool pumpUntil(const std::function<bool()>& done) {
         while (!done()) {
-            if (Clock::now() > deadline) {
+            if (harness::Clock::now() > deadline) {
                 return false;
             }
             pollOnce();
@@ -132,17 +145,18 @@ public:
     Outcome finish() {
         closeWhenSent = true;
         Outcome o;
-        if (!started()) {
+        if (process.pid <= 0) {
             return o;
         }
         o.hung = !pumpUntil([&] { return outFd < 0 && errFd < 0; });
         if (o.hung) {
-            kill(pid, SIGKILL);
+            kill(process.pid, SIGKILL);
         }
         int raw = 0;
-        waitpid(pid, &raw, 0);
+        waitpid(process.pid, &raw, 0);
         reaped = true;
         o.out = out;
+        o.writes = writes;
         o.err = err;
         if (WIFEXITED(raw)) {
             o.status = WEXITSTATUS(raw);
@@ -153,6 +167,7 @@ public:
     }
 
     std::string out; // standard output received so far
+    Writes writes;   // the same, write by write, when it is a socket
     std::string err; // standard error received so far
 
 private:
@@ -182,7 +197,13 @@ private:
         if (fds[0].revents != 0) {
             writeSome();
         }
+        const std::size_t before = out.size();
         readSome(fds[1], outFd, out);
+        if (packets && out.size() > before) {
+            // One read of the socket is one write of the program. A write longer than the buffer
+            // would arrive cut short, and so could never equal any write a test expects.
+            writes.push_back(out.substr(before));
+        }
         readSome(fds[2], errFd, err);
     }
 
@@ -221,27 +242,35 @@ private:
         into.append(buffer.data(), static_cast<std::size_t>(n));
     }
 
-    pid_t pid = -1;             // the program's process, or -1 if it could not be started
+    harness::Started process;   // the program's process, or why it could not be started
     bool reaped = false;        // its exit status has been collected
     bool endless = false;       // the input never ends: it repeats "y\n" for as long as it is read
+    bool packets = false;       // the output is a socket that keeps the program's writes apart
     bool closeWhenSent = false; // close the input once everything queued has gone
     int inFd = -1;              // our end of the program's standard input, or -1
     int outFd = -1;             // our end of its standard output, or -1
     int errFd = -1;             // our end of its standard error, or -1
     std::string toSend;         // input queued for the program
     std::size_t sent = 0;       // how much of toSend has been written
-    Clock::time_point deadline = Clock::now() + kTimeLimit; // when a run counts as hung
+    harness::Clock::time_point deadline = harness::Clock::now() + harness::kRunLimit;
 };
 
-// Runs the program over the given input to its end.
+// Runs the program over the given input to its end. A run that could not start or that hung
+// fails the test, saying so.
 Outcome run(const std::string& input, Input in = Input::Pipe, Output out = Output::Pipe) {
     Child child(in, out);
     EXPECT_TRUE(child.started());
     child.send(input);
-    return child.finish();
+    Outcome o = child.finish();
+    const std::size_t shown = std::min<std::size_t>(o.out.size(), 200);
+    EXPECT_FALSE(o.hung) << "the run passed the harness's limit of " << harness::kRunLimit.count()
+                         << " s and was killed, having written " << o.out.size()
+                         << " bytes, ending in "
+                         << ::testing::PrintToString(o.out.substr(o.out.size() - shown));
+    return o;
 }
 
-// ---- The bytes of a run ------------------------------------------------------------------------
+// ---- The bytes of a run, and its writes ------------------------------------------------------
 
 TEST(Program, WorkedExampleByteForByte) {
     const Outcome o = run("apple\nx\n");
@@ -261,46 +290,6 @@ TEST(Program, WorkedExampleByteForByte) {
     EXPECT_EQ(o.status, 0);
 }
 
-struct Case {
-    const char* name;     // what the case shows
-    std::string input;    // the bytes on standard input, which then ends
-    std::string expected; // the whole of standard output
-};
-
-std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
-
-class Words : public ::testing::TestWithParam<Case> {};
-
-// Equal bytes, or where they first differ: a whole-output diff of a long run would take minutes.
-::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected) {
-    if (actual == expected) {
-        return ::testing::AssertionSuccess();
-    }
-    const auto first =
-        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-    const auto at = static_cast<std::size_t>(first.first - actual.begin());
-    const std::size_t from = at < 40 ? 0 : at - 40;
-    return ::testing::AssertionFailure()
-           << "outputs of " << actual.size() << " and " << expected.size()
-           << " bytes first differ at byte " << at
-           << ":\n  actual:   " << ::testing::PrintToString(actual.substr(from, 80))
-           << "\n  expected: " << ::testing::PrintToString(expected.substr(from, 80));
-}
-
-TEST_P(Words, OutputAndStatus) {
-    const Outcome o = run(GetParam().input);
-    EXPECT_TRUE(sameBytes(o.out, GetParam().expected));
-    EXPECT_EQ(o.err, "");
-    EXPECT_EQ(o.status, 0);
-    EXPECT_FALSE(o.hung);
-}
-
-const std::string E = kEnqueueTurn; // a turn that read a word to enqueue
-const std::string D = kDequeueTurn; // a turn that read "x"
-const std::string kEnd = kPrompt;   // the prompt that meets the end of the input
-
-const std::string kBigWord(std::size_t{8} * 1024 * 1024, 'w');
-
 std::string repeat(const std::string& text, int times) {
     std::string all;
     for (int i = 0; i < times; ++i) {
@@ -309,47 +298,127 @@ std::string repeat(const std::string& text, int times) {
     return all;
 }
 
+Writes repeat(const Writes& writes, int times) {
+    Writes all;
+    for (int i = 0; i < times; ++i) {
+        all = std::move(all) + writes;
+    }
+    return all;
+}
+
+// A row's input, made only when its case runs: a piece, repeated, then a tail.
+struct Bytes {
+    std::string piece;
+    int times = 1;
+    std::string tail{};
+
+    std::string make() const { return repeat(piece, times) + tail; }
+};
+
+// A row's turns, the writes between the start of the run and the prompt that meets the end of the
+// input, made only when its case runs: a piece, repeated.
+struct Turns {
+    Writes piece;
+    int times = 1;
+
+    Writes make() const { return kStart + repeat(piece, times) + kEnd; }
+};
+
+struct Case {
+    const char* name;       // what the case shows
+    Bytes input;            // the bytes on standard input, which then ends
+    Turns turns;            // what the run writes, write by write
+    Input in = Input::Pipe; // where standard input comes from
+    int status = 0;         // the exit status
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+
+class Runs : public ::testing::TestWithParam<Case> {};
+
+// Where two long outputs first differ, around that place: a whole-output diff would take minutes.
+std::string around(const std::string& text, std::size_t at) {
+    const std::size_t from = at < 40 ? 0 : at - 40;
+    return ::testing::PrintToString(text.substr(from, 80));
+}
+
+::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    const auto first =
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const auto at = static_cast<std::size_t>(first.first - actual.begin());
+    return ::testing::AssertionFailure()
+           << "outputs of " << actual.size() << " and " << expected.size()
+           << " bytes first differ at byte " << at << ":\n  actual:   " << around(actual, at)
+           << "\n  expected: " << around(expected, at);
+}
+
+::testing::AssertionResult sameWrites(const Writes& actual, const Writes& expected) {
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    const auto first =
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const auto at = static_cast<std::size_t>(first.first - actual.begin());
+    const auto shown = [at](const Writes& w) {
+        return at < w.size() ? ::testing::PrintToString(w[at]) : std::string("none");
+    };
+    return ::testing::AssertionFailure()
+           << actual.size() << " writes where " << expected.size()
+           << " were expected; they first differ at write " << at
+           << ":\n  actual:   " << shown(actual) << "\n  expected: " << shown(expected);
+}
+
+TEST_P(Runs, BytesThroughAPipe) {
+    const Case& c = GetParam();
+    const Outcome o = run(c.input.make(), c.in, Output::Pipe);
+    EXPECT_TRUE(sameBytes(o.out, joined(c.turns.make())));
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.status, c.status);
+}
+
+TEST_P(Runs, WritesIntoASocket) {
+    const Case& c = GetParam();
+    const Outcome o = run(c.input.make(), c.in, Output::Socket);
+    EXPECT_TRUE(sameWrites(o.writes, c.turns.make()));
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.status, c.status);
+}
+
+const Writes E = kEnqueueTurn; // a turn that read a word to enqueue
+const Writes D = kDequeueTurn; // a turn that read "x"
+
 INSTANTIATE_TEST_SUITE_P(
-    Program, Words,
+    Program, Runs,
     ::testing::Values(
-        Case{"EmptyInput", "", kStart + kEnd},
-        Case{"OnlyWhitespace", " \t\n\v\f\r\n\n", kStart + kEnd},
-        Case{"OneWordPerLine", "apple\npear\n", kStart + E + E + kEnd},
-        Case{"TwoWordsOnOneLine", "apple pear\n", kStart + E + E + kEnd},
-        Case{"DequeueThenEnqueue", "x\nplum\nx\n", kStart + D + E + D + kEnd},
-        Case{"OnlyLowerCaseXDequeues", "X\nxx\nx.\n.x\n", kStart + E + E + E + E + kEnd},
-        Case{"BlanksBeforeX", "  \t x\n", kStart + D + kEnd},
-        Case{"CarriageReturnBeforeNewline", "x\r\napple\r\n", kStart + D + E + kEnd},
-        Case{"WordAtEndWithoutNewline", "apple", kStart + E + kEnd},
-        Case{"XAtEndWithoutNewline", "x", kStart + D + kEnd},
-        Case{"NulIsPartOfAWord", std::string("x\0\n\0\n", 5), kStart + E + E + kEnd},
-        Case{"NonAsciiBytesArePartOfAWord", "caf\xc3\xa9 \xa0x\xa0 \x85 \xff\n",
-             kStart + E + E + E + E + kEnd},
-        Case{"WordOfEightMegabytes", kBigWord + "\nx\n", kStart + E + D + kEnd},
-        Case{"ManyWords", repeat(" x\tw", 5000) + "\n", kStart + repeat(D + E, 5000) + kEnd},
+        Case{"EmptyInput", {""}, {}}, Case{"OnlyWhitespace", {" \t\n\v\f\r\n\n"}, {}},
+        Case{"WorkedExample", {"apple\nx\n"}, {E + D}},
+        Case{"OneWordPerLine", {"apple\npear\n"}, {E + E}},
+        Case{"TwoWordsOnOneLine", {"apple pear\n"}, {E + E}}, Case{"DequeueRequest", {"x\n"}, {D}},
+        Case{"DequeueThenEnqueue", {"x\nplum\nx\n"}, {D + E + D}},
+        Case{"OnlyLowerCaseXDequeues", {"X\nxx\nx.\n.x\n"}, {E + E + E + E}},
+        Case{"BlanksBeforeX", {"  \t x\n"}, {D}},
+        Case{"CarriageReturnBeforeNewline", {"x\r\napple\r\n"}, {D + E}},
+        Case{"WordAtEndWithoutNewline", {"apple"}, {E}}, Case{"XAtEndWithoutNewline", {"x"}, {D}},
+        Case{"NulIsPartOfAWord", {std::string("x\0\n\0\n", 5)}, {E + E}},
+        Case{"NonAsciiBytesArePartOfAWord", {"caf\xc3\xa9 \xa0x\xa0 \x85 \xff\n"}, {E + E + E + E}},
+        Case{"WordOfEightMegabytes", {"w", 8 * 1024 * 1024, "\nx\n"}, {E + D}},
+        Case{"ManyWords", {" x\tw", 5000, "\n"}, {D + E, 5000}},
         // Far more than a pipe holds either way (8 MB of words in, 1.3 MB of answers out): a
         // harness that blocked on writing the input or on reading the output would stall
         // together with the program, which waits for the other pipe.
-        Case{"MegabytesInAndOut", repeat(std::string(999, 'w') + "\n", 8000),
-             kStart + repeat(E, 8000) + kEnd}),
+        Case{"MegabytesInAndOut", {std::string(999, 'w') + "\n", 8000}, {E, 8000}},
+        Case{"UnreadableInputDirectory", {""}, {}, Input::Directory, 1},
+        Case{"UnreadableInputClosed", {""}, {}, Input::Closed, 1}),
     [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 // ---- How a run ends ----------------------------------------------------------------------------
 
-TEST(Ending, UnreadableInputEndsWithStatusOne) {
-    for (const Input in : {Input::Directory, Input::Closed}) {
-        const Outcome o = run("", in);
-        EXPECT_EQ(o.out, kStart + kPrompt);
-        EXPECT_EQ(o.err, "");
-        EXPECT_EQ(o.status, 1) << (in == Input::Directory ? "input is a directory"
-                                                          : "input closed");
-    }
-}
-
 TEST(Ending, UnwritableOutputEndsWithStatusOneEvenOnEndlessInput) {
     for (const Output out : {Output::DevFull, Output::Closed}) {
         const Outcome o = run("", Input::EndlessPipe, out);
-        EXPECT_FALSE(o.hung);
         EXPECT_EQ(o.err, "");
         EXPECT_EQ(o.status, 1) << (out == Output::DevFull ? "output is /dev/full"
                                                           : "output closed");
@@ -358,7 +427,6 @@ TEST(Ending, UnwritableOutputEndsWithStatusOneEvenOnEndlessInput) {
 
 TEST(Ending, AReaderThatGoesAwayEndsTheRunBySigpipe) {
     const Outcome o = run("", Input::EndlessPipe, Output::ReaderGone);
-    EXPECT_FALSE(o.hung);
     EXPECT_EQ(o.signal, SIGPIPE);
     EXPECT_EQ(o.err, "");
 }
@@ -380,7 +448,8 @@ TEST(Conversation, EachPromptArrivesBeforeTheNextWordIsSent) {
         input += word + "\n";
         expected = outputFor(input);
         ASSERT_TRUE(child.pumpUntil([&] { return child.out.size() >= expected.size(); }))
-            << "waiting for the answer to " << word << ", got: " << child.out;
+            << "waited " << harness::kRunLimit.count() << " s for the answer to " << word
+            << ", got: " << child.out;
         EXPECT_EQ(child.out, expected);
     }
 

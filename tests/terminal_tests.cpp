@@ -1,6 +1,7 @@
 // The built program on a pseudo-terminal, driven as a person types: the terminal echoes what is
 // typed, turns Enter into a newline, ends the input at a Ctrl-D that starts a line, and shows
-// every newline that the program writes as a carriage return and a newline.
+// every newline that the program writes as a carriage return and a newline. The screen joins the
+// program's writes; strace, where it is installed, shows them one by one.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,22 +12,21 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "spawn.h"
+#include "harness.h"
 #include "transcript.h"
 
 using namespace transcript;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-constexpr std::chrono::seconds kTimeLimit{20}; // a run that takes longer has hung
 
 const std::string kEnter = "\r";   // what the Enter key sends
 const std::string kCtrlD = "\x04"; // the terminal's end-of-file character
@@ -42,19 +42,21 @@ std::string onScreen(const std::string& text) {
 }
 
 // The program in a session of its own, with a new pseudo-terminal as its controlling terminal and
-// as its standard input, output and error. We hold the terminal's other side: what we write there
-// is typed, what we read is the screen.
+// as its standard input, output and error; started by the given command, if any, which then runs
+// the program as its last argument. We hold the terminal's other side: what we write there is
+// typed, what we read is the screen.
 class Terminal {
 public:
-    Terminal() : master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-            return;
-        }
+    explicit Terminal(std::vector<std::string> command = {})
+        : master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
         std::array<char, 128> name{};
-        if (ptsname_r(master, name.data(), name.size()) != 0) {
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
+            ptsname_r(master, name.data(), name.size()) != 0) {
+            process.error =
+                std::string("could not open a pseudo-terminal: ") + std::strerror(errno);
             return;
         }
-        spawn::makeNonBlocking(master);
+        harness::makeNonBlocking(master);
 
         // The new session's first terminal, opened without O_NOCTTY, becomes its controlling
         // terminal.
@@ -63,14 +65,15 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, name.data(), O_RDWR, 0);
         posix_spawn_file_actions_adddup2(&actions, 0, 1);
         posix_spawn_file_actions_adddup2(&actions, 0, 2);
-        pid = spawn::start(actions, POSIX_SPAWN_SETSID);
+        command.push_back(harness::programUnderTest());
+        process = harness::start(command, actions, POSIX_SPAWN_SETSID);
         posix_spawn_file_actions_destroy(&actions);
     }
 
     ~Terminal() {
-        if (started() && !reaped) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+        if (process.pid > 0 && !reaped) {
+            kill(process.pid, SIGKILL);
+            waitpid(process.pid, nullptr, 0);
         }
         if (master >= 0) {
             close(master);
@@ -80,7 +83,13 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    bool started() const { return pid > 0; }
+    // Whether the program was started; if not, the failure says why.
+    ::testing::AssertionResult started() const {
+        if (process.pid > 0) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << process.error;
+    }
 
     // Types the keys; a terminal takes a few bytes at once without fail.
     void type(const std::string& keys) {
@@ -91,31 +100,36 @@ public:
     // Reads the screen until it shows `expected` in full, or until it can show no more (the
     // program has exited) or the time limit passes; true if it shows exactly `expected`.
     ::testing::AssertionResult shows(const std::string& expected) {
-        while (screen.size() < expected.size() && open && Clock::now() < deadline) {
+        while (screen.size() < expected.size() && open && harness::Clock::now() < deadline) {
             readSome();
         }
         if (screen == expected) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure()
+               << (open ? "after waiting " + std::to_string(harness::kRunLimit.count()) + " s, "
+                        : std::string("once the program had gone, "))
                << "the screen shows " << ::testing::PrintToString(screen) << "\n  instead of "
                << ::testing::PrintToString(expected);
     }
 
     // Reads the screen to its end and reaps the program; its exit status, or -1 if it did not
-    // exit by itself within the time limit (it is then killed) or never started.
+    // exit by itself within the time limit (it is then killed, and the test fails saying so) or
+    // never started.
     int exitStatus() {
-        if (!started()) {
+        if (process.pid <= 0) {
             return -1;
         }
-        while (open && Clock::now() < deadline) {
+        while (open && harness::Clock::now() < deadline) {
             readSome();
         }
+        EXPECT_FALSE(open) << "the program was still running after " << harness::kRunLimit.count()
+                           << " s and was killed";
         if (open) {
-            kill(pid, SIGKILL);
+            kill(process.pid, SIGKILL);
         }
         int raw = 0;
-        waitpid(pid, &raw, 0);
+        waitpid(process.pid, &raw, 0);
         reaped = true;
         return !open && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
@@ -142,16 +156,35 @@ private:
         screen.append(buffer.data(), static_cast<std::size_t>(n));
     }
 
-    int master = -1;     // our side of the pseudo-terminal
-    pid_t pid = -1;      // the program's process, or -1 if it could not be started
-    bool reaped = false; // its exit status has been collected
-    bool open = true;    // the program's side may still write to the terminal
-    Clock::time_point deadline = Clock::now() + kTimeLimit; // when a run counts as hung
+    int master = -1;          // our side of the pseudo-terminal
+    harness::Started process; // the program's process, or why it could not be started
+    bool reaped = false;      // its exit status has been collected
+    bool open = true;         // the program's side may still write to the terminal
+    harness::Clock::time_point deadline = harness::Clock::now() + harness::kRunLimit;
 };
 
 const std::string kEnqueueAnswer = kEnqueueNotice + kEmptyQueue + kPrompt;
 const std::string kDequeueAnswer = kIsEmptyNotice + kSorry + kEmptyQueue + kPrompt;
-const std::string kFirstScreen = onScreen(kStart + kPrompt); // before anything is typed
+
+// The bytes of each write(2) to standard output in a log that `strace -xx` wrote, where every
+// byte of a string shows as \xHH: write(1, "\x51\x75...", 54) = 54.
+Writes writesToStandardOutput(std::istream& log) {
+    const std::string call = "write(1, \"";
+    Writes writes;
+    for (std::string line; std::getline(log, line);) {
+        if (line.compare(0, call.size(), call) != 0) {
+            continue;
+        }
+        std::string bytes;
+        for (std::size_t i = call.size(); i + 3 < line.size() && line.compare(i, 2, "\\x") == 0;
+             i += 4) {
+            bytes += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+        }
+        writes.push_back(bytes);
+    }
+    return writes;
+}
+const std::string kFirstScreen = onScreen(joined(kStart + kEnd)); // before anything is typed
 
 // ---- Typing at the program ---------------------------------------------------------------------
 
@@ -185,6 +218,34 @@ TEST_F(Typing, EachWordTypedAndEnteredIsAnsweredWithTheNextPrompt) {
     t.type(kCtrlD);
     EXPECT_EQ(t.exitStatus(), 0);
     EXPECT_EQ(t.screen, expected) << "nothing more after the end of the input";
+}
+
+// What the screen cannot show: the worked example typed at the terminal, traced by strace, makes
+// exactly the writes it makes into a socket, one for each line and each prompt.
+TEST(Terminal, WorkedExampleTypedMakesOneWriteForEachLineAndPrompt) {
+    if (!harness::onPath("strace")) {
+        GTEST_SKIP() << "strace is not installed, so the program's writes cannot be seen";
+    }
+    const std::string log =
+        ::testing::TempDir() + "qvs-terminal-" + std::to_string(getpid()) + ".strace";
+    Terminal t({"strace", "-qq", "-xx", "-s", "65536", "-e", "trace=write", "-e", "signal=none",
+                "-o", log});
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.shows(kFirstScreen));
+    t.type("apple" + kEnter);
+    ASSERT_TRUE(t.shows(kFirstScreen + "apple\r\n" + onScreen(kEnqueueAnswer)));
+    t.type("x" + kEnter);
+    ASSERT_TRUE(t.shows(kFirstScreen + "apple\r\n" + onScreen(kEnqueueAnswer) + "x\r\n" +
+                        onScreen(kDequeueAnswer)));
+    t.type(kCtrlD);
+    // The run's status is the Typing cases' concern: here it may be 1 in a sanitizer build,
+    // whose leak check refuses to run under a tracer.
+    t.exitStatus();
+
+    std::ifstream trace(log);
+    ASSERT_TRUE(trace) << "strace wrote no log to " << log;
+    EXPECT_EQ(writesToStandardOutput(trace), kStart + kEnqueueTurn + kDequeueTurn + kEnd);
+    std::remove(log.c_str());
 }
 
 TEST_F(Typing, TwoWordsOnOneLineAreTwoTurns) {

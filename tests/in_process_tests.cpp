@@ -1,6 +1,9 @@
 // The stack, the queue and the console loop, tested in-process against the classes the program
-// is built from: this file includes main.cpp itself, with its entry point renamed.
+// is built from: this file includes main.cpp itself, with its entry point renamed. It is compiled
+// with -fno-access-control, so that the tests can set up the states that only an implemented
+// queue would bring about (a filled q, a count with no chain behind it) and look at the chain.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,20 +23,16 @@
 
 #include "transcript.h"
 
-// No operation of the queue fills its stack q, and no stack shows its members; the tests open
-// the members to reach the states that only an implemented queue would bring about. The standard
-// headers are all included above, so the redefinition reaches main.cpp's classes alone.
-#ifdef __clang__
-#pragma clang diagnostic ignored "-Wkeyword-macro"
-#endif
-#define private public
 #define main programMain
 #include "main.cpp" // NOLINT(bugprone-suspicious-include): the program's own classes
 #undef main
-#undef private
 
+using transcript::kEnd;
+using transcript::kEnqueueTurn;
 using transcript::kPrompt;
 using transcript::kStart;
+using transcript::Writes;
+using transcript::operator+;
 
 // ---- Allocation counting: a global operator new that can be told to fail ---------------------
 
@@ -203,7 +202,9 @@ TEST_F(StackTest, NewStackIsEmptyAndSaysSo) {
     EXPECT_EQ(s.getSize(), 0);
 }
 
+// Every pop frees the node it took the word from, while the stack lives on.
 TEST_F(StackTest, PopsInReverseOrderOfPushesAndCounts) {
+    const long before = liveAllocations;
     StackLinkedList s;
     s.push("first");
     s.push("");
@@ -216,7 +217,31 @@ TEST_F(StackTest, PopsInReverseOrderOfPushesAndCounts) {
     s.push("again");
     EXPECT_EQ(drain(s), (std::vector<std::string>{"again", "", "first"}));
     EXPECT_EQ(s.getSize(), 0);
+    EXPECT_EQ(liveAllocations, before) << "a node left behind by pop";
     EXPECT_EQ(written(), "");
+}
+
+// The count is kept in 32 bits: past 32,767 and 65,535 words it still counts each push and pop,
+// and the stack is empty only once the last word is gone.
+TEST(StackState, CountStaysExactPastSixteenBits) {
+    const std::vector<std::int32_t> checkpoints = {1, 32'767, 32'768, 65'535, 65'536, 70'000};
+    StackLinkedList s;
+    for (std::int32_t n = 1; n <= checkpoints.back(); ++n) {
+        s.push("w");
+        if (std::find(checkpoints.begin(), checkpoints.end(), n) != checkpoints.end()) {
+            EXPECT_EQ(s.getSize(), n) << "after " << n << " pushes";
+            EXPECT_FALSE(s.isEmpty()) << "after " << n << " pushes";
+        }
+    }
+    for (std::int32_t n = checkpoints.back(); n > 0; --n) {
+        if (std::find(checkpoints.begin(), checkpoints.end(), n) != checkpoints.end()) {
+            EXPECT_EQ(s.getSize(), n) << "with " << n << " words left";
+            EXPECT_FALSE(s.isEmpty()) << "with " << n << " words left";
+        }
+        EXPECT_EQ(s.pop(), "w");
+    }
+    EXPECT_EQ(s.getSize(), 0);
+    EXPECT_TRUE(s.isEmpty());
 }
 
 TEST_F(StackTest, PrintsTopToBottomOnOneLine) {
@@ -276,7 +301,9 @@ TEST(StackMove, HandsTheChainOverAndLeavesTheSourceEmpty) {
     EXPECT_EQ(source.head, nullptr);
 
     StackLinkedList target = stackOf({"old"});
+    const long before = liveAllocations;
     target = std::move(moved);
+    EXPECT_EQ(liveAllocations, before - 1) << "the target's old node is freed, nothing else";
     EXPECT_TRUE(moved.isEmpty()); // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(drain(target), (std::vector<std::string>{"b", "a"}));
 
@@ -427,15 +454,12 @@ TEST_F(QueueTest, FilledQueueTakesThePlaceholderBranches) {
 
 // ---- Console loop: the writes a run makes, flush by flush -------------------------------------
 
-const std::vector<std::string> kEnqueueWrites = {kPrompt, "OOPS... need to implement enqueue()\n",
-                                                 "printQueueNewToOld(): Stack is empty\n"};
-
 using ConsoleLoop = Console;
 
 TEST_F(ConsoleLoop, WorkedExampleFlushByFlush) {
     feed("apple\nx\n");
     EXPECT_EQ(programMain(), 0);
-    EXPECT_EQ(output.writes, (std::vector<std::string>{
+    EXPECT_EQ(output.writes, (Writes{
                                  "Queue of Strings : using stacks... \nCreated new queue\n",
                                  kPrompt,
                                  "OOPS... need to implement enqueue()\n",
@@ -452,42 +476,53 @@ TEST_F(ConsoleLoop, WorkedExampleFlushByFlush) {
 TEST_F(ConsoleLoop, EmptyInputEndsAfterTheFirstPrompt) {
     feed(" \t\r\n\v\f");
     EXPECT_EQ(programMain(), 0);
-    EXPECT_EQ(output.writes, (std::vector<std::string>{kStart, kPrompt}));
+    EXPECT_EQ(output.writes, kStart + kEnd);
 }
 
 TEST_F(ConsoleLoop, EachWordOfALineIsATurnOfItsOwn) {
     feed("pear plum");
     EXPECT_EQ(programMain(), 0);
-    std::vector<std::string> expected{kStart};
-    expected.insert(expected.end(), kEnqueueWrites.begin(), kEnqueueWrites.end());
-    expected.insert(expected.end(), kEnqueueWrites.begin(), kEnqueueWrites.end());
-    expected.push_back(kPrompt);
-    EXPECT_EQ(output.writes, expected);
+    EXPECT_EQ(output.writes, kStart + kEnqueueTurn + kEnqueueTurn + kEnd);
 }
 
 TEST_F(ConsoleLoop, UnreadableInputEndsWithStatusOne) {
     BrokenInput broken;
     std::cin.rdbuf(&broken);
     EXPECT_EQ(programMain(), 1);
-    EXPECT_EQ(written(), kStart + kPrompt);
+    EXPECT_EQ(written(), transcript::joined(kStart + kEnd));
 }
 
-TEST_F(ConsoleLoop, FailedOutputStopsAtTheNextTurn) {
-    output.flushesBeforeFailure = 0;
-    feed("apple\nx\n");
+// Output that fails at some flush: the run ends with status 1, having written what went out
+// before the failure and read no word after the turn in which it failed.
+struct OutputFailure {
+    const char* name;         // where the output fails
+    std::string input;        // the whole of standard input
+    int flushesBeforeFailure; // flushes that go out before every later one fails
+    Writes writes;            // what went out
+    std::string unread;       // what is left of the input at the end of the run
+};
+
+std::ostream& operator<<(std::ostream& os, const OutputFailure& f) { return os << f.name; }
+
+class FailingOutput : public Console, public ::testing::WithParamInterface<OutputFailure> {};
+
+TEST_P(FailingOutput, EndsWithStatusOneAndReadsNoFurther) {
+    const OutputFailure& f = GetParam();
+    feed(f.input);
+    output.flushesBeforeFailure = f.flushesBeforeFailure;
     EXPECT_EQ(programMain(), 1);
-    EXPECT_EQ(input.tellg(), 0) << "no word is read once the output has failed";
+    EXPECT_EQ(output.writes, f.writes);
+    EXPECT_EQ(f.input.substr(static_cast<std::size_t>(input.tellg())), f.unread);
 }
 
-TEST_F(ConsoleLoop, OutputFailingDuringATurnStopsBeforeTheNextWord) {
-    feed("apple pear");
-    output.flushesBeforeFailure = 2; // the start and the first prompt; the enqueue notice fails
-    EXPECT_EQ(programMain(), 1);
-    EXPECT_EQ(output.writes, (std::vector<std::string>{kStart, kPrompt}));
-    std::string rest;
-    std::cin.clear();
-    std::cin >> rest;
-    EXPECT_EQ(rest, "pear");
-}
+INSTANTIATE_TEST_SUITE_P(
+    ConsoleLoop, FailingOutput,
+    ::testing::Values(
+        OutputFailure{"FromTheStart", "apple\nx\n", 0, {}, "apple\nx\n"},
+        // The start and the first prompt go out; the enqueue notice fails, and the turn ends.
+        OutputFailure{"DuringATurn", "apple pear", 2, kStart + kEnd, " pear"},
+        // The input ends right after the prompt that failed: only the end of the run can tell.
+        OutputFailure{"AtTheLastPrompt", "apple", 4, kStart + kEnqueueTurn, ""}),
+    [](const ::testing::TestParamInfo<OutputFailure>& row) { return std::string(row.param.name); });
 
 } // namespace

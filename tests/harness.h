@@ -1,0 +1,93 @@
+// Starting the program under test in a process of its own, as a shell would start it, and the
+// time a run may take. Shared by the tests that run the program as a process.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace harness {
+
+using Clock = std::chrono::steady_clock;
+
+// A run that takes longer than this has hung. It is a third of the time ctest gives a case
+// (QVS_TEST_TIMEOUT, which grows under valgrind), so that a case that runs the program more than
+// once still fails with what it saw before ctest stops it.
+constexpr std::chrono::seconds kRunLimit{QVS_TEST_TIMEOUT / 3};
+
+// The program the tests start: the one this build made, or the copy that QVS_PROGRAM names in
+// the environment, such as one unpacked from the Debian package.
+inline std::string programUnderTest() {
+    const char* named = std::getenv("QVS_PROGRAM");
+    return named != nullptr && *named != '\0' ? named : QVS_PROGRAM;
+}
+
+// Whether a command of this name is on PATH.
+inline bool onPath(const std::string& command) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "";
+    for (std::size_t from = 0; from <= dirs.size();) {
+        std::size_t to = dirs.find(':', from);
+        if (to == std::string::npos) {
+            to = dirs.size();
+        }
+        const std::string dir = to > from ? dirs.substr(from, to - from) : ".";
+        if (access((dir + "/" + command).c_str(), X_OK) == 0) {
+            return true;
+        }
+        from = to + 1;
+    }
+    return false;
+}
+
+// A process that was started, or why it was not.
+struct Started {
+    pid_t pid = -1;    // the process, or -1 if it could not be started
+    std::string error; // what stopped it from starting, with the command's path; empty if started
+};
+
+// Starts the command (searched on PATH when it names no directory) with these file actions and
+// spawn flags, SIGPIPE at its default action as under a shell.
+inline Started start(std::vector<std::string> argv, const posix_spawn_file_actions_t& actions,
+                     short flags) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETSIGDEF));
+
+    std::vector<char*> args;
+    for (std::string& a : argv) {
+        args.push_back(a.data());
+    }
+    args.push_back(nullptr);
+    Started s;
+    const int error = posix_spawnp(&s.pid, args[0], &actions, &attributes, args.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+        s.pid = -1;
+        s.error = "could not start " + argv[0] + ": " + std::strerror(error);
+    }
+    return s;
+}
+
+// Makes our end of a pipe, socket or terminal non-blocking, so that a read or write that cannot
+// go on at once returns instead of stalling the harness.
+inline void makeNonBlocking(int fd) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl is how a descriptor's flags are set
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+} // namespace harness
