@@ -41,8 +41,9 @@ inline bool onPath(const std::string& command) {
         if (to == std::string::npos) {
             to = dirs.size();
         }
-        const std::string dir = to > from ? dirs.substr(from, to - from) : ".";
-        if (access((dir + "/" + command).c_str(), X_OK) == 0) {
+        std::string candidate = to > from ? dirs.substr(from, to - from) : ".";
+        candidate.append("/").append(command);
+        if (access(candidate.c_str(), X_OK) == 0) {
             return true;
         }
         from = to + 1;
@@ -69,6 +70,7 @@ inline Started start(std::vector<std::string> argv, const posix_spawn_file_actio
     posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETSIGDEF));
 
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (std::string& a : argv) {
         args.push_back(a.data());
     }
