@@ -308,9 +308,9 @@ Writes repeat(const Writes& writes, int times) {
 
 // A row's input, made only when its case runs: a piece, repeated, then a tail.
 struct Bytes {
-    std::string piece;
-    int times = 1;
-    std::string tail{};
+    std::string piece;  // what is repeated
+    int times = 1;      // how many times
+    std::string tail{}; // what follows the last piece
 
     std::string make() const { return repeat(piece, times) + tail; }
 };
@@ -318,8 +318,8 @@ struct Bytes {
 // A row's turns, the writes between the start of the run and the prompt that meets the end of the
 // input, made only when its case runs: a piece, repeated.
 struct Turns {
-    Writes piece;
-    int times = 1;
+    Writes piece;  // the writes that are repeated
+    int times = 1; // how many times
 
     Writes make() const { return kStart + repeat(piece, times) + kEnd; }
 };
