@@ -6,13 +6,17 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -51,39 +55,76 @@ inline bool onPath(const std::string& command) {
     return false;
 }
 
-// A process that was started, or why it was not.
-struct Started {
-    pid_t pid = -1;    // the process, or -1 if it could not be started
-    std::string error; // what stopped it from starting, with the command's path; empty if started
+// A command in a process of its own: once started, the process is killed and reaped when this
+// object goes, unless its exit status has been collected by then.
+class Process {
+public:
+    Process() = default;
+
+    ~Process() {
+        if (pid > 0 && !reaped) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // Starts the command (searched on PATH when it names no directory) with these file actions
+    // and spawn flags, SIGPIPE at its default action as under a shell.
+    void start(std::vector<std::string> argv, const posix_spawn_file_actions_t& actions,
+               short flags) {
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETSIGDEF));
+
+        std::vector<char*> args;
+        args.reserve(argv.size() + 1);
+        for (std::string& a : argv) {
+            args.push_back(a.data());
+        }
+        args.push_back(nullptr);
+        const int failure =
+            posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        if (failure != 0) {
+            pid = -1;
+            error = "could not start " + argv[0] + ": " + std::strerror(failure);
+        }
+    }
+
+    // Records why the process could not even be started.
+    void cannotStart(std::string why) { error = std::move(why); }
+
+    // Whether the process was started; if not, the failure says why.
+    ::testing::AssertionResult started() const {
+        if (pid > 0) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << error;
+    }
+
+    // Ends the process at once.
+    void stop() { kill(pid, SIGKILL); }
+
+    // Waits for the process to end and returns its wait status.
+    int wait() {
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        reaped = true;
+        return raw;
+    }
+
+private:
+    pid_t pid = -1;      // the process, or -1 if it was not started
+    std::string error;   // what stopped it from starting, with the command's path
+    bool reaped = false; // its exit status has been collected
 };
-
-// Starts the command (searched on PATH when it names no directory) with these file actions and
-// spawn flags, SIGPIPE at its default action as under a shell.
-inline Started start(std::vector<std::string> argv, const posix_spawn_file_actions_t& actions,
-                     short flags) {
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETSIGDEF));
-
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (std::string& a : argv) {
-        args.push_back(a.data());
-    }
-    args.push_back(nullptr);
-    Started s;
-    const int error = posix_spawnp(&s.pid, args[0], &actions, &attributes, args.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0) {
-        s.pid = -1;
-        s.error = "could not start " + argv[0] + ": " + std::strerror(error);
-    }
-    return s;
-}
 
 // Makes our end of a pipe, socket or terminal non-blocking, so that a read or write that cannot
 // go on at once returns instead of stalling the harness.

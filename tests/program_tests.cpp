@@ -85,7 +85,7 @@ public:
         openPipe(errPipe);
         posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
 
-        process = harness::start({harness::programUnderTest()}, actions, 0);
+        process.start({harness::programUnderTest()}, actions, 0);
         posix_spawn_file_actions_destroy(&actions);
 
         closeFd(inPipe[0]);
@@ -105,10 +105,6 @@ public:
     }
 
     ~Child() {
-        if (process.pid > 0 && !reaped) {
-            kill(process.pid, SIGKILL);
-            waitpid(process.pid, nullptr, 0);
-        }
         closeFd(inFd);
         closeFd(outFd);
         closeFd(errFd);
@@ -118,12 +114,7 @@ public:
     Child& operator=(const Child&) = delete;
 
     // Whether the program was started; if not, the failure says why.
-    ::testing::AssertionResult started() const {
-        if (process.pid > 0) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << process.error;
-    }
+    ::testing::AssertionResult started() const { return process.started(); }
 
     // Queues bytes for the program's standard input.
     void send(const std::string& bytes) { toSend += bytes; }
@@ -145,16 +136,14 @@ public:
     Outcome finish() {
         closeWhenSent = true;
         Outcome o;
-        if (process.pid <= 0) {
+        if (!process.started()) {
             return o;
         }
         o.hung = !pumpUntil([&] { return outFd < 0 && errFd < 0; });
         if (o.hung) {
-            kill(process.pid, SIGKILL);
+            process.stop();
         }
-        int raw = 0;
-        waitpid(process.pid, &raw, 0);
-        reaped = true;
+        const int raw = process.wait();
         o.out = out;
         o.writes = writes;
         o.err = err;
@@ -242,8 +231,7 @@ private:
         into.append(buffer.data(), static_cast<std::size_t>(n));
     }
 
-    harness::Started process;   // the program's process, or why it could not be started
-    bool reaped = false;        // its exit status has been collected
+    harness::Process process;   // the program's process, or why it could not be started
     bool endless = false;       // the input never ends: it repeats "y\n" for as long as it is read
     bool packets = false;       // the output is a socket that keeps the program's writes apart
     bool closeWhenSent = false; // close the input once everything queued has gone

@@ -52,8 +52,8 @@ public:
         std::array<char, 128> name{};
         if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
             ptsname_r(master, name.data(), name.size()) != 0) {
-            process.error =
-                std::string("could not open a pseudo-terminal: ") + std::strerror(errno);
+            process.cannotStart(std::string("could not open a pseudo-terminal: ") +
+                                std::strerror(errno));
             return;
         }
         harness::makeNonBlocking(master);
@@ -66,15 +66,11 @@ public:
         posix_spawn_file_actions_adddup2(&actions, 0, 1);
         posix_spawn_file_actions_adddup2(&actions, 0, 2);
         command.push_back(harness::programUnderTest());
-        process = harness::start(command, actions, POSIX_SPAWN_SETSID);
+        process.start(command, actions, POSIX_SPAWN_SETSID);
         posix_spawn_file_actions_destroy(&actions);
     }
 
     ~Terminal() {
-        if (process.pid > 0 && !reaped) {
-            kill(process.pid, SIGKILL);
-            waitpid(process.pid, nullptr, 0);
-        }
         if (master >= 0) {
             close(master);
         }
@@ -84,12 +80,7 @@ public:
     Terminal& operator=(const Terminal&) = delete;
 
     // Whether the program was started; if not, the failure says why.
-    ::testing::AssertionResult started() const {
-        if (process.pid > 0) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << process.error;
-    }
+    ::testing::AssertionResult started() const { return process.started(); }
 
     // Types the keys; a terminal takes a few bytes at once without fail.
     void type(const std::string& keys) {
@@ -117,7 +108,7 @@ public:
     // exit by itself within the time limit (it is then killed, and the test fails saying so) or
     // never started.
     int exitStatus() {
-        if (process.pid <= 0) {
+        if (!process.started()) {
             return -1;
         }
         while (open && harness::Clock::now() < deadline) {
@@ -126,11 +117,9 @@ public:
         EXPECT_FALSE(open) << "the program was still running after " << harness::kRunLimit.count()
                            << " s and was killed";
         if (open) {
-            kill(process.pid, SIGKILL);
+            process.stop();
         }
-        int raw = 0;
-        waitpid(process.pid, &raw, 0);
-        reaped = true;
+        const int raw = process.wait();
         return !open && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
 
@@ -157,8 +146,7 @@ private:
     }
 
     int master = -1;          // our side of the pseudo-terminal
-    harness::Started process; // the program's process, or why it could not be started
-    bool reaped = false;      // its exit status has been collected
+    harness::Process process; // the program's process, or why it could not be started
     bool open = true;         // the program's side may still write to the terminal
     harness::Clock::time_point deadline = harness::Clock::now() + harness::kRunLimit;
 };
