@@ -12,8 +12,13 @@
 
 #include "transcript.h"
 
+// The program's entry point becomes programMain. C allows setvbuf only on a stream that nothing
+// has used yet, and libFuzzer has written to stdout before the first input, so here the
+// program's one call of it flushes stdout instead; std::cout goes to a buffer of the target's own.
 #define main programMain
+#define setvbuf(stream, buffer, mode, size) fflush(stream)
 #include "main.cpp" // NOLINT(bugprone-suspicious-include): the program's own loop
+#undef setvbuf
 #undef main
 
 namespace {

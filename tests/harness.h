@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -109,11 +111,19 @@ public:
         return ::testing::AssertionFailure() << error;
     }
 
-    // Ends the process at once.
-    void stop() { kill(pid, SIGKILL); }
+    // Ends the process at once; a process that never started is left alone, as is any other.
+    void stop() {
+        if (pid > 0 && !reaped) {
+            kill(pid, SIGKILL);
+        }
+    }
 
-    // Waits for the process to end and returns its wait status.
+    // Waits for the process to end and returns its wait status; -1 if it never started or has
+    // been waited for already, without waiting for any other process.
     int wait() {
+        if (pid <= 0 || reaped) {
+            return -1;
+        }
         int raw = 0;
         waitpid(pid, &raw, 0);
         reaped = true;
@@ -131,6 +141,22 @@ private:
 inline void makeNonBlocking(int fd) {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl is how a descriptor's flags are set
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// Reads what our non-blocking end `fd` holds now, appending it to `into`, in one read(2) of up to
+// 64 KiB, so that a message of a SOCK_SEQPACKET socket arrives whole. False once the descriptor
+// can give no more: its end, or an error other than having nothing to give yet.
+inline bool readSome(int fd, std::string& into) {
+    std::array<char, std::size_t{64} * 1024> buffer{};
+    const ssize_t n = read(fd, buffer.data(), buffer.size());
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        return true;
+    }
+    if (n <= 0) {
+        return false;
+    }
+    into.append(buffer.data(), static_cast<std::size_t>(n));
+    return true;
 }
 
 } // namespace harness

@@ -23,14 +23,22 @@
 
 #include "transcript.h"
 
+// The program's entry point becomes programMain, which the tests call. C allows setvbuf only on
+// a stream that nothing has used yet, and GoogleTest has written to stdout long before a test
+// runs the program, so here the program's one call of it flushes stdout instead, which C allows
+// at any time. The tests point std::cout at a buffer of their own, so C's buffering of stdout
+// plays no part in what they see.
 #define main programMain
+#define setvbuf(stream, buffer, mode, size) fflush(stream)
 #include "main.cpp" // NOLINT(bugprone-suspicious-include): the program's own classes
+#undef setvbuf
 #undef main
 
+using transcript::Case;
 using transcript::kEnd;
 using transcript::kEnqueueTurn;
-using transcript::kPrompt;
 using transcript::kStart;
+using transcript::Source;
 using transcript::Writes;
 using transcript::operator+;
 
@@ -69,13 +77,15 @@ namespace {
 
 // ---- Fixtures ----------------------------------------------------------------------------------
 
-// A stream buffer that keeps what is written to it and closes one "write" at each flush, so its
-// record is the sequence of writes the program would hand to the system.
-class FlushRecorder : public std::streambuf {
+// A stream buffer that keeps what is written to it and hands it over at each flush, as the
+// program's file buffer hands it to write(2): its record is the sequence of writes the program
+// would make. A flush with nothing pending makes no write. It can be told to fail from a given
+// write on, as a descriptor does.
+class WriteRecorder : public std::streambuf {
 public:
-    std::vector<std::string> writes; // the text of each flush, in order
-    std::string pending;             // written since the last flush
-    int flushesBeforeFailure = -1;   // flushes that succeed before every later one fails; -1: all
+    std::vector<std::string> writes; // the text of each write, in order
+    std::string pending;             // written since the last write
+    int writesBeforeFailure = -1;    // writes that succeed before every later one fails; -1: all
 
 protected:
     int_type overflow(int_type c) override {
@@ -91,16 +101,17 @@ protected:
     }
 
     int sync() override {
-        if (flushesBeforeFailure == 0) {
+        if (pending.empty()) {
+            return 0;
+        }
+        if (writesBeforeFailure == 0) {
             return -1;
         }
-        if (flushesBeforeFailure > 0) {
-            --flushesBeforeFailure;
+        if (writesBeforeFailure > 0) {
+            --writesBeforeFailure;
         }
-        if (!pending.empty()) {
-            writes.push_back(std::move(pending));
-            pending.clear();
-        }
+        writes.push_back(std::move(pending));
+        pending.clear();
         return 0;
     }
 };
@@ -125,7 +136,7 @@ protected:
 // puts both back afterwards.
 class Console : public ::testing::Test {
 protected:
-    FlushRecorder output;
+    WriteRecorder output;
     std::streambuf* savedOut = nullptr;
     std::streambuf* savedIn = nullptr;
     std::istringstream input;
@@ -150,13 +161,7 @@ protected:
     void feed(const std::string& text) { input.str(text); }
 
     // Everything written so far, flushed or not.
-    std::string written() const {
-        std::string all;
-        for (const std::string& w : output.writes) {
-            all += w;
-        }
-        return all + output.pending;
-    }
+    std::string written() const { return transcript::joined(output.writes) + output.pending; }
 };
 
 // ---- Node ------------------------------------------------------------------------------------
@@ -452,54 +457,36 @@ TEST_F(QueueTest, FilledQueueTakesThePlaceholderBranches) {
     EXPECT_TRUE(q.temp.isEmpty());
 }
 
-// ---- Console loop: the writes a run makes, flush by flush -------------------------------------
+// ---- Console loop: the writes a run makes, for every row of the table ------------------------
 
-using ConsoleLoop = Console;
+class Runs : public Console, public ::testing::WithParamInterface<Case> {};
 
-TEST_F(ConsoleLoop, WorkedExampleFlushByFlush) {
-    feed("apple\nx\n");
-    EXPECT_EQ(programMain(), 0);
-    EXPECT_EQ(output.writes, (Writes{
-                                 "Queue of Strings : using stacks... \nCreated new queue\n",
-                                 kPrompt,
-                                 "OOPS... need to implement enqueue()\n",
-                                 "printQueueNewToOld(): Stack is empty\n",
-                                 kPrompt,
-                                 "OOPS... need to implement isEmpty()\n",
-                                 "Sorry - queue is empty. Please enqueue strings first\n",
-                                 "printQueueNewToOld(): Stack is empty\n",
-                                 kPrompt,
-                             }));
+// An input that cannot be read is one that fails in std::cin's own buffer.
+TEST_P(Runs, WritesFlushByFlush) {
+    const Case& c = GetParam();
+    BrokenInput broken;
+    feed(c.input.make());
+    if (c.source != Source::Bytes) {
+        std::cin.rdbuf(&broken);
+    }
+    EXPECT_EQ(programMain(), c.status);
+    EXPECT_EQ(output.writes, c.turns.make());
     EXPECT_EQ(output.pending, "");
 }
 
-TEST_F(ConsoleLoop, EmptyInputEndsAfterTheFirstPrompt) {
-    feed(" \t\r\n\v\f");
-    EXPECT_EQ(programMain(), 0);
-    EXPECT_EQ(output.writes, kStart + kEnd);
-}
+INSTANTIATE_TEST_SUITE_P(ConsoleLoop, Runs, ::testing::ValuesIn(transcript::cases()),
+                         [](const ::testing::TestParamInfo<Case>& row) {
+                             return std::string(row.param.name);
+                         });
 
-TEST_F(ConsoleLoop, EachWordOfALineIsATurnOfItsOwn) {
-    feed("pear plum");
-    EXPECT_EQ(programMain(), 0);
-    EXPECT_EQ(output.writes, kStart + kEnqueueTurn + kEnqueueTurn + kEnd);
-}
-
-TEST_F(ConsoleLoop, UnreadableInputEndsWithStatusOne) {
-    BrokenInput broken;
-    std::cin.rdbuf(&broken);
-    EXPECT_EQ(programMain(), 1);
-    EXPECT_EQ(written(), transcript::joined(kStart + kEnd));
-}
-
-// Output that fails at some flush: the run ends with status 1, having written what went out
+// Output that fails at some write: the run ends with status 1, having written what went out
 // before the failure and read no word after the turn in which it failed.
 struct OutputFailure {
-    const char* name;         // where the output fails
-    std::string input;        // the whole of standard input
-    int flushesBeforeFailure; // flushes that go out before every later one fails
-    Writes writes;            // what went out
-    std::string unread;       // what is left of the input at the end of the run
+    const char* name;        // where the output fails
+    std::string input;       // the whole of standard input
+    int writesBeforeFailure; // writes that go out before every later one fails
+    Writes writes;           // what went out
+    std::string unread;      // what is left of the input at the end of the run
 };
 
 std::ostream& operator<<(std::ostream& os, const OutputFailure& f) { return os << f.name; }
@@ -509,7 +496,7 @@ class FailingOutput : public Console, public ::testing::WithParamInterface<Outpu
 TEST_P(FailingOutput, EndsWithStatusOneAndReadsNoFurther) {
     const OutputFailure& f = GetParam();
     feed(f.input);
-    output.flushesBeforeFailure = f.flushesBeforeFailure;
+    output.writesBeforeFailure = f.writesBeforeFailure;
     EXPECT_EQ(programMain(), 1);
     EXPECT_EQ(output.writes, f.writes);
     EXPECT_EQ(f.input.substr(static_cast<std::size_t>(input.tellg())), f.unread);

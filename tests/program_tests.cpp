@@ -187,13 +187,13 @@ private:
             writeSome();
         }
         const std::size_t before = out.size();
-        readSome(fds[1], outFd, out);
+        readFrom(fds[1], outFd, out);
         if (packets && out.size() > before) {
             // One read of the socket is one write of the program. A write longer than the buffer
             // would arrive cut short, and so could never equal any write a test expects.
             writes.push_back(out.substr(before));
         }
-        readSome(fds[2], errFd, err);
+        readFrom(fds[2], errFd, err);
     }
 
     void writeSome() {
@@ -215,20 +215,12 @@ private:
         sent += static_cast<std::size_t>(n);
     }
 
-    static void readSome(const pollfd& p, int& fd, std::string& into) {
-        if (fd < 0 || p.revents == 0) {
-            return;
-        }
-        std::array<char, kChunk> buffer{};
-        const ssize_t n = read(fd, buffer.data(), buffer.size());
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            return;
-        }
-        if (n <= 0) {
+    // Reads what one of the outputs holds, once poll has said it holds something; closes our end
+    // once it can give no more.
+    static void readFrom(const pollfd& p, int& fd, std::string& into) {
+        if (fd >= 0 && p.revents != 0 && !harness::readSome(fd, into)) {
             closeFd(fd);
-            return;
         }
-        into.append(buffer.data(), static_cast<std::size_t>(n));
     }
 
     harness::Process process;   // the program's process, or why it could not be started
@@ -258,69 +250,20 @@ Outcome run(const std::string& input, Input in = Input::Pipe, Output out = Outpu
     return o;
 }
 
-// ---- The bytes of a run, and its writes ------------------------------------------------------
+// ---- The bytes of a run, and its writes, for every row of the table ---------------------------
 
-TEST(Program, WorkedExampleByteForByte) {
-    const Outcome o = run("apple\nx\n");
-    EXPECT_EQ(o.out,
-              "Queue of Strings : using stacks... \n"
-              "Created new queue\n"
-              "\nEnter any string to enqueue it, or enter the character 'x' to dequeue (then hit "
-              "return):OOPS... need to implement enqueue()\n"
-              "printQueueNewToOld(): Stack is empty\n"
-              "\nEnter any string to enqueue it, or enter the character 'x' to dequeue (then hit "
-              "return):OOPS... need to implement isEmpty()\n"
-              "Sorry - queue is empty. Please enqueue strings first\n"
-              "printQueueNewToOld(): Stack is empty\n"
-              "\nEnter any string to enqueue it, or enter the character 'x' to dequeue (then hit "
-              "return):");
-    EXPECT_EQ(o.err, "");
-    EXPECT_EQ(o.status, 0);
-}
-
-std::string repeat(const std::string& text, int times) {
-    std::string all;
-    for (int i = 0; i < times; ++i) {
-        all += text;
+// Where the program's standard input comes from for a row.
+Input inputFor(Source source) {
+    switch (source) {
+    case Source::Directory:
+        return Input::Directory;
+    case Source::Closed:
+        return Input::Closed;
+    case Source::Bytes:
+        break;
     }
-    return all;
+    return Input::Pipe;
 }
-
-Writes repeat(const Writes& writes, int times) {
-    Writes all;
-    for (int i = 0; i < times; ++i) {
-        all = std::move(all) + writes;
-    }
-    return all;
-}
-
-// A row's input, made only when its case runs: a piece, repeated, then a tail.
-struct Bytes {
-    std::string piece;  // what is repeated
-    int times = 1;      // how many times
-    std::string tail{}; // what follows the last piece
-
-    std::string make() const { return repeat(piece, times) + tail; }
-};
-
-// A row's turns, the writes between the start of the run and the prompt that meets the end of the
-// input, made only when its case runs: a piece, repeated.
-struct Turns {
-    Writes piece;  // the writes that are repeated
-    int times = 1; // how many times
-
-    Writes make() const { return kStart + repeat(piece, times) + kEnd; }
-};
-
-struct Case {
-    const char* name;       // what the case shows
-    Bytes input;            // the bytes on standard input, which then ends
-    Turns turns;            // what the run writes, write by write
-    Input in = Input::Pipe; // where standard input comes from
-    int status = 0;         // the exit status
-};
-
-std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 
 class Runs : public ::testing::TestWithParam<Case> {};
 
@@ -361,7 +304,7 @@ std::string around(const std::string& text, std::size_t at) {
 
 TEST_P(Runs, BytesThroughAPipe) {
     const Case& c = GetParam();
-    const Outcome o = run(c.input.make(), c.in, Output::Pipe);
+    const Outcome o = run(c.input.make(), inputFor(c.source), Output::Pipe);
     EXPECT_TRUE(sameBytes(o.out, joined(c.turns.make())));
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, c.status);
@@ -369,38 +312,16 @@ TEST_P(Runs, BytesThroughAPipe) {
 
 TEST_P(Runs, WritesIntoASocket) {
     const Case& c = GetParam();
-    const Outcome o = run(c.input.make(), c.in, Output::Socket);
+    const Outcome o = run(c.input.make(), inputFor(c.source), Output::Socket);
     EXPECT_TRUE(sameWrites(o.writes, c.turns.make()));
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, c.status);
 }
 
-const Writes E = kEnqueueTurn; // a turn that read a word to enqueue
-const Writes D = kDequeueTurn; // a turn that read "x"
-
-INSTANTIATE_TEST_SUITE_P(
-    Program, Runs,
-    ::testing::Values(
-        Case{"EmptyInput", {""}, {}}, Case{"OnlyWhitespace", {" \t\n\v\f\r\n\n"}, {}},
-        Case{"WorkedExample", {"apple\nx\n"}, {E + D}},
-        Case{"OneWordPerLine", {"apple\npear\n"}, {E + E}},
-        Case{"TwoWordsOnOneLine", {"apple pear\n"}, {E + E}}, Case{"DequeueRequest", {"x\n"}, {D}},
-        Case{"DequeueThenEnqueue", {"x\nplum\nx\n"}, {D + E + D}},
-        Case{"OnlyLowerCaseXDequeues", {"X\nxx\nx.\n.x\n"}, {E + E + E + E}},
-        Case{"BlanksBeforeX", {"  \t x\n"}, {D}},
-        Case{"CarriageReturnBeforeNewline", {"x\r\napple\r\n"}, {D + E}},
-        Case{"WordAtEndWithoutNewline", {"apple"}, {E}}, Case{"XAtEndWithoutNewline", {"x"}, {D}},
-        Case{"NulIsPartOfAWord", {std::string("x\0\n\0\n", 5)}, {E + E}},
-        Case{"NonAsciiBytesArePartOfAWord", {"caf\xc3\xa9 \xa0x\xa0 \x85 \xff\n"}, {E + E + E + E}},
-        Case{"WordOfEightMegabytes", {"w", 8 * 1024 * 1024, "\nx\n"}, {E + D}},
-        Case{"ManyWords", {" x\tw", 5000, "\n"}, {D + E, 5000}},
-        // Far more than a pipe holds either way (8 MB of words in, 1.3 MB of answers out): a
-        // harness that blocked on writing the input or on reading the output would stall
-        // together with the program, which waits for the other pipe.
-        Case{"MegabytesInAndOut", {std::string(999, 'w') + "\n", 8000}, {E, 8000}},
-        Case{"UnreadableInputDirectory", {""}, {}, Input::Directory, 1},
-        Case{"UnreadableInputClosed", {""}, {}, Input::Closed, 1}),
-    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Program, Runs, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // ---- How a run ends ----------------------------------------------------------------------------
 

@@ -130,19 +130,9 @@ private:
     // holds the terminal any more, a read reports an error instead.
     void readSome() {
         pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0) {
-            return;
-        }
-        std::array<char, 4096> buffer{};
-        const ssize_t n = read(master, buffer.data(), buffer.size());
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            return;
-        }
-        if (n <= 0) {
+        if (poll(&p, 1, 50) > 0 && !harness::readSome(master, screen)) {
             open = false;
-            return;
         }
-        screen.append(buffer.data(), static_cast<std::size_t>(n));
     }
 
     int master = -1;          // our side of the pseudo-terminal
@@ -150,9 +140,6 @@ private:
     bool open = true;         // the program's side may still write to the terminal
     harness::Clock::time_point deadline = harness::Clock::now() + harness::kRunLimit;
 };
-
-const std::string kEnqueueAnswer = kEnqueueNotice + kEmptyQueue + kPrompt;
-const std::string kDequeueAnswer = kIsEmptyNotice + kSorry + kEmptyQueue + kPrompt;
 
 // The bytes of each write(2) to standard output in a log that `strace -xx` wrote, where every
 // byte of a string shows as \xHH: write(1, "\x51\x75...", 54) = 54.
@@ -172,15 +159,87 @@ Writes writesToStandardOutput(std::istream& log) {
     }
     return writes;
 }
+
 const std::string kFirstScreen = onScreen(joined(kStart + kEnd)); // before anything is typed
 
-// ---- Typing at the program ---------------------------------------------------------------------
+// ---- Every row of the table that a person could type -------------------------------------------
 
-TEST(Terminal, BannerAndPromptAreShownBeforeAnythingIsTyped) {
-    Terminal t;
+// Types a row's input a line at a time, each entered with Enter once the screen shows the answer to
+// the line before, and ends it with Ctrl-D: a second one when the last line has no newline, since
+// the first only hands that line over. Checks the screen after every line; the terminal echoes
+// each line before the program answers its words. Then checks the exit status, unless told not to.
+void typeRow(Terminal& t, const Case& c, bool checkStatus = true) {
     ASSERT_TRUE(t.started());
-    EXPECT_TRUE(t.shows(kFirstScreen));
+    std::string expected = kFirstScreen;
+    ASSERT_TRUE(t.shows(expected));
+    const std::string input = c.input.make();
+    for (std::size_t from = 0; from < input.size();) {
+        const std::size_t newline = input.find('\n', from);
+        const bool whole = newline != std::string::npos;
+        const std::string line = input.substr(from, whole ? newline - from : std::string::npos);
+        t.type(line + (whole ? kEnter : kCtrlD + kCtrlD));
+        expected += line + (whole ? "\r\n" : "");
+        for (const std::string& word : wordsOf(line)) {
+            expected += onScreen(answerTo(word));
+        }
+        ASSERT_TRUE(t.shows(expected)) << "after typing " << ::testing::PrintToString(line);
+        from = whole ? newline + 1 : input.size();
+    }
+    if (input.empty() || input.back() == '\n') {
+        t.type(kCtrlD);
+    }
+    const int status = t.exitStatus();
+    if (checkStatus) {
+        EXPECT_EQ(status, c.status);
+    }
+    EXPECT_EQ(t.screen, expected) << "nothing more after the end of the input";
 }
+
+std::vector<Case> typableRows() {
+    std::vector<Case> typable;
+    for (const Case& c : cases()) {
+        if (c.typable()) {
+            typable.push_back(c);
+        }
+    }
+    return typable;
+}
+
+class Typed : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Typed, ScreenShowsEachAnswerAfterItsLine) {
+    Terminal t;
+    typeRow(t, GetParam());
+}
+
+// What the screen cannot show: typed at the terminal and traced by strace, the row makes exactly
+// the writes it makes into a socket, one for each line and each prompt.
+TEST_P(Typed, WritesAreOneForEachLineAndPrompt) {
+    if (!harness::onPath("strace")) {
+        GTEST_SKIP() << "strace is not installed, so the program's writes cannot be seen";
+    }
+    const Case& c = GetParam();
+    const std::string log = ::testing::TempDir() + "qvs-terminal-" + std::to_string(getpid()) +
+                            "-" + c.name + ".strace";
+    {
+        Terminal t({"strace", "-qq", "-xx", "-s", "65536", "-e", "trace=write", "-e", "signal=none",
+                    "-o", log});
+        // The status is the other case's concern: here it may be 1 in a sanitizer build, whose
+        // leak check refuses to run under a tracer.
+        typeRow(t, c, false);
+    }
+    std::ifstream trace(log);
+    ASSERT_TRUE(trace) << "strace wrote no log to " << log;
+    EXPECT_EQ(writesToStandardOutput(trace), c.turns.make());
+    std::remove(log.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, Typed, ::testing::ValuesIn(typableRows()),
+                         [](const ::testing::TestParamInfo<Case>& row) {
+                             return std::string(row.param.name);
+                         });
+
+// ---- Ctrl-D within a word ----------------------------------------------------------------------
 
 // The program on a terminal of its own, its first screen shown, waiting for the first key.
 class Typing : public ::testing::Test {
@@ -193,69 +252,12 @@ protected:
     Terminal t;
 };
 
-TEST_F(Typing, EachWordTypedAndEnteredIsAnsweredWithTheNextPrompt) {
-    std::string expected = kFirstScreen;
-    t.type("apple" + kEnter);
-    expected += "apple\r\n" + onScreen(kEnqueueAnswer);
-    ASSERT_TRUE(t.shows(expected));
-
-    t.type("x" + kEnter);
-    expected += "x\r\n" + onScreen(kDequeueAnswer);
-    ASSERT_TRUE(t.shows(expected));
-
-    t.type(kCtrlD);
-    EXPECT_EQ(t.exitStatus(), 0);
-    EXPECT_EQ(t.screen, expected) << "nothing more after the end of the input";
-}
-
-// What the screen cannot show: the worked example typed at the terminal, traced by strace, makes
-// exactly the writes it makes into a socket, one for each line and each prompt.
-TEST(Terminal, WorkedExampleTypedMakesOneWriteForEachLineAndPrompt) {
-    if (!harness::onPath("strace")) {
-        GTEST_SKIP() << "strace is not installed, so the program's writes cannot be seen";
-    }
-    const std::string log =
-        ::testing::TempDir() + "qvs-terminal-" + std::to_string(getpid()) + ".strace";
-    Terminal t({"strace", "-qq", "-xx", "-s", "65536", "-e", "trace=write", "-e", "signal=none",
-                "-o", log});
-    ASSERT_TRUE(t.started());
-    ASSERT_TRUE(t.shows(kFirstScreen));
-    t.type("apple" + kEnter);
-    ASSERT_TRUE(t.shows(kFirstScreen + "apple\r\n" + onScreen(kEnqueueAnswer)));
-    t.type("x" + kEnter);
-    ASSERT_TRUE(t.shows(kFirstScreen + "apple\r\n" + onScreen(kEnqueueAnswer) + "x\r\n" +
-                        onScreen(kDequeueAnswer)));
-    t.type(kCtrlD);
-    // The run's status is the Typing cases' concern: here it may be 1 in a sanitizer build,
-    // whose leak check refuses to run under a tracer.
-    t.exitStatus();
-
-    std::ifstream trace(log);
-    ASSERT_TRUE(trace) << "strace wrote no log to " << log;
-    EXPECT_EQ(writesToStandardOutput(trace), kStart + kEnqueueTurn + kDequeueTurn + kEnd);
-    std::remove(log.c_str());
-}
-
-TEST_F(Typing, TwoWordsOnOneLineAreTwoTurns) {
-    t.type("pear plum" + kEnter);
-    EXPECT_TRUE(
-        t.shows(kFirstScreen + "pear plum\r\n" + onScreen(kEnqueueAnswer + kEnqueueAnswer)));
-}
-
-// ---- Ctrl-D ------------------------------------------------------------------------------------
-
-TEST_F(Typing, CtrlDAtTheStartOfALineEndsTheRunWithStatusZero) {
-    t.type(kCtrlD);
-    EXPECT_EQ(t.exitStatus(), 0);
-    EXPECT_EQ(t.screen, kFirstScreen);
-}
-
 // Ctrl-D after part of a word hands that part over without a newline: the word goes on with what
 // is typed next, and the run goes on too.
 TEST_F(Typing, CtrlDWithinAWordNeitherEndsTheWordNorTheRun) {
     t.type("x" + kCtrlD);
     t.type("x" + kEnter);
-    EXPECT_TRUE(t.shows(kFirstScreen + "xx\r\n" + onScreen(kEnqueueAnswer)))
+    EXPECT_TRUE(t.shows(kFirstScreen + "xx\r\n" + onScreen(answerTo("xx"))))
         << "one word, xx, to enqueue";
 }
 
@@ -265,7 +267,7 @@ TEST_F(Typing, SecondCtrlDAfterPartOfAWordMakesItATurnAndEndsTheRun) {
     t.type("x" + kCtrlD);
     t.type(kCtrlD);
     EXPECT_EQ(t.exitStatus(), 0);
-    EXPECT_EQ(t.screen, kFirstScreen + "x" + onScreen(kDequeueAnswer));
+    EXPECT_EQ(t.screen, kFirstScreen + "x" + onScreen(answerTo("x")));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// The program's texts as its users see them, and the writes that a run over a given input must
-// make. Shared by the tests and the fuzz target; written out here, independently of main.cpp, so
-// that a changed text in the program is caught.
+// The program's texts as its users see them, the writes that a run over a given input must make,
+// and the table of runs that every level of the suite plays. Shared by the tests and the fuzz
+// target; written out here, independently of main.cpp, so that a changed text in the program is
+// caught.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,5 +85,109 @@ inline Writes writesFor(std::string_view input) {
 
 // The complete output of a run that reads this input to its end.
 inline std::string outputFor(std::string_view input) { return joined(writesFor(input)); }
+
+// What the program writes once it has read this word: the answer, then the next prompt.
+inline std::string answerTo(const std::string& word) {
+    const Writes& turn = word == "x" ? kDequeueTurn : kEnqueueTurn;
+    return joined(Writes(turn.begin() + 1, turn.end())) + kPrompt;
+}
+
+// ---- The table of runs -------------------------------------------------------------------------
+
+inline std::string repeat(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
+    }
+    return all;
+}
+
+inline Writes repeat(const Writes& writes, int times) {
+    Writes all;
+    for (int i = 0; i < times; ++i) {
+        all = std::move(all) + writes;
+    }
+    return all;
+}
+
+// A row's input, made only when its case runs: a piece, repeated, then a tail.
+struct Bytes {
+    std::string piece;  // what is repeated
+    int times = 1;      // how many times
+    std::string tail{}; // what follows the last piece
+
+    std::string make() const { return repeat(piece, times) + tail; }
+};
+
+// A row's writes between the start of the run and the prompt that meets the end of the input,
+// made only when its case runs: a piece, repeated.
+struct Turns {
+    Writes piece;  // the writes that are repeated
+    int times = 1; // how many times
+
+    Writes make() const { return kStart + repeat(piece, times) + kEnd; }
+};
+
+// Where a row's standard input comes from: its bytes, or an input that cannot be read.
+enum class Source { Bytes, Directory, Closed };
+
+struct Case {
+    const char* name;              // what the case shows
+    Bytes input;                   // the bytes on standard input, which then ends
+    Turns turns;                   // what the run writes, write by write
+    Source source = Source::Bytes; // where standard input comes from
+    int status = 0;                // the exit status
+
+    // Whether a person could type the input at a terminal: printable ASCII in short lines.
+    bool typable() const {
+        if (source != Source::Bytes || input.piece.size() * input.times + input.tail.size() > 256) {
+            return false;
+        }
+        for (const char c : input.make()) {
+            if (c != '\n' && (c < ' ' || c > '~')) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+
+namespace rows {
+inline const Writes E = kEnqueueTurn; // a turn that read a word to enqueue
+inline const Writes D = kDequeueTurn; // a turn that read "x"
+} // namespace rows
+
+// Every run that the in-process, process and terminal tests play, each as far as it can see.
+inline const std::vector<Case>& cases() {
+    using rows::D;
+    using rows::E;
+    static const std::vector<Case> all = {
+        {"EmptyInput", {""}, {}},
+        {"OnlyWhitespace", {" \t\n\v\f\r\n\n"}, {}},
+        {"WorkedExample", {"apple\nx\n"}, {E + D}},
+        {"OneWordPerLine", {"apple\npear\n"}, {E + E}},
+        {"TwoWordsOnOneLine", {"apple pear\n"}, {E + E}},
+        {"DequeueRequest", {"x\n"}, {D}},
+        {"DequeueThenEnqueue", {"x\nplum\nx\n"}, {D + E + D}},
+        {"OnlyLowerCaseXDequeues", {"X\nxx\nx.\n.x\n"}, {E + E + E + E}},
+        {"BlanksBeforeX", {"  \t x\n"}, {D}},
+        {"CarriageReturnBeforeNewline", {"x\r\napple\r\n"}, {D + E}},
+        {"WordAtEndWithoutNewline", {"apple"}, {E}},
+        {"XAtEndWithoutNewline", {"x"}, {D}},
+        {"NulIsPartOfAWord", {std::string("x\0\n\0\n", 5)}, {E + E}},
+        {"NonAsciiBytesArePartOfAWord", {"caf\xc3\xa9 \xa0x\xa0 \x85 \xff\n"}, {E + E + E + E}},
+        {"WordOfEightMegabytes", {"w", 8 * 1024 * 1024, "\nx\n"}, {E + D}},
+        {"ManyWords", {" x\tw", 5000, "\n"}, {D + E, 5000}},
+        // Far more than a pipe holds either way (8 MB of words in, 1.3 MB of answers out): a
+        // harness that blocked on writing the input or on reading the output would stall
+        // together with the program, which waits for the other pipe.
+        {"MegabytesInAndOut", {std::string(999, 'w') + "\n", 8000}, {E, 8000}},
+        {"UnreadableInputDirectory", {""}, {}, Source::Directory, 1},
+        {"UnreadableInputClosed", {""}, {}, Source::Closed, 1},
+    };
+    return all;
+}
 
 } // namespace transcript
