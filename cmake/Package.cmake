@@ -31,8 +31,10 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackOptions.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CPackModes.cmake)
 
 # The source tarball is git's, below, not cpack's: CPack's source configuration goes where no
-# target of CMake's own picks it up.
+# target of CMake's own picks it up. A build directory that an older version configured still
+# holds the one it wrote at the top, which would claim the name package_source.
 set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CMakeFiles/CPackSourceConfig.cmake)
+file(REMOVE ${PROJECT_BINARY_DIR}/CPackSourceConfig.cmake)
 include(CPack)
 
 # cpack gives the three members of the .deb archive the modes that the umask gives the files it
