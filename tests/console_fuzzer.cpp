@@ -16,6 +16,7 @@
 // has used yet, and libFuzzer has written to stdout before the first input, so here the
 // program's one call of it flushes stdout instead; std::cout goes to a buffer of the target's own.
 #define main programMain
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): it must replace the call in main.cpp
 #define setvbuf(stream, buffer, mode, size) fflush(stream)
 #include "main.cpp" // NOLINT(bugprone-suspicious-include): the program's own loop
 #undef setvbuf

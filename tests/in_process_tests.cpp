@@ -29,6 +29,7 @@
 // at any time. The tests point std::cout at a buffer of their own, so C's buffering of stdout
 // plays no part in what they see.
 #define main programMain
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): it must replace the call in main.cpp
 #define setvbuf(stream, buffer, mode, size) fflush(stream)
 #include "main.cpp" // NOLINT(bugprone-suspicious-include): the program's own classes
 #undef setvbuf

@@ -177,7 +177,8 @@ void typeRow(Terminal& t, const Case& c, bool checkStatus = true) {
         const std::size_t newline = input.find('\n', from);
         const bool whole = newline != std::string::npos;
         const std::string line = input.substr(from, whole ? newline - from : std::string::npos);
-        t.type(line + (whole ? kEnter : kCtrlD + kCtrlD));
+        t.type(line);
+        t.type(whole ? kEnter : kCtrlD + kCtrlD);
         expected += line + (whole ? "\r\n" : "");
         for (const std::string& word : wordsOf(line)) {
             expected += onScreen(answerTo(word));

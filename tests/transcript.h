@@ -140,10 +140,11 @@ struct Case {
 
     // Whether a person could type the input at a terminal: printable ASCII in short lines.
     bool typable() const {
-        if (source != Source::Bytes || input.piece.size() * input.times + input.tail.size() > 256) {
+        const std::string bytes = input.make();
+        if (source != Source::Bytes || bytes.size() > 256) {
             return false;
         }
-        for (const char c : input.make()) {
+        for (const char c : bytes) {
             if (c != '\n' && (c < ' ' || c > '~')) {
                 return false;
             }
