@@ -167,8 +167,10 @@ const std::string kFirstScreen = onScreen(joined(kStart + kEnd)); // before anyt
 // Types a row's input a line at a time, each entered with Enter once the screen shows the answer to
 // the line before, and ends it with Ctrl-D: a second one when the last line has no newline, since
 // the first only hands that line over. Checks the screen after every line; the terminal echoes
-// each line before the program answers its words. Then checks the exit status, unless told not to.
-void typeRow(Terminal& t, const Case& c, bool checkStatus = true) {
+// each line before the program answers its words. Then checks the exit status and that nothing
+// more was shown, unless the program runs under a tracer: in a sanitizer build its leak check
+// refuses to run there, and says so on the terminal as the run ends with status 1.
+void typeRow(Terminal& t, const Case& c, bool traced = false) {
     ASSERT_TRUE(t.started());
     std::string expected = kFirstScreen;
     ASSERT_TRUE(t.shows(expected));
@@ -190,10 +192,10 @@ void typeRow(Terminal& t, const Case& c, bool checkStatus = true) {
         t.type(kCtrlD);
     }
     const int status = t.exitStatus();
-    if (checkStatus) {
+    if (!traced) {
         EXPECT_EQ(status, c.status);
+        EXPECT_EQ(t.screen, expected) << "nothing more after the end of the input";
     }
-    EXPECT_EQ(t.screen, expected) << "nothing more after the end of the input";
 }
 
 std::vector<Case> typableRows() {
@@ -225,9 +227,7 @@ TEST_P(Typed, WritesAreOneForEachLineAndPrompt) {
     {
         Terminal t({"strace", "-qq", "-xx", "-s", "65536", "-e", "trace=write", "-e", "signal=none",
                     "-o", log});
-        // The status is the other case's concern: here it may be 1 in a sanitizer build, whose
-        // leak check refuses to run under a tracer.
-        typeRow(t, c, false);
+        typeRow(t, c, true);
     }
     std::ifstream trace(log);
     ASSERT_TRUE(trace) << "strace wrote no log to " << log;
