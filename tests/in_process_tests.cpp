@@ -476,9 +476,7 @@ TEST_P(Runs, WritesFlushByFlush) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ConsoleLoop, Runs, ::testing::ValuesIn(transcript::cases()),
-                         [](const ::testing::TestParamInfo<Case>& row) {
-                             return std::string(row.param.name);
-                         });
+                         transcript::RowName());
 
 // Output that fails at some write: the run ends with status 1, having written what went out
 // before the failure and read no word after the turn in which it failed.
@@ -511,6 +509,6 @@ INSTANTIATE_TEST_SUITE_P(
         OutputFailure{"DuringATurn", "apple pear", 2, kStart + kEnd, " pear"},
         // The input ends right after the prompt that failed: only the end of the run can tell.
         OutputFailure{"AtTheLastPrompt", "apple", 4, kStart + kEnqueueTurn, ""}),
-    [](const ::testing::TestParamInfo<OutputFailure>& row) { return std::string(row.param.name); });
+    transcript::RowName());
 
 } // namespace

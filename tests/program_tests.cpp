@@ -318,10 +318,7 @@ TEST_P(Runs, WritesIntoASocket) {
     EXPECT_EQ(o.status, c.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, Runs, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Program, Runs, ::testing::ValuesIn(cases()), transcript::RowName());
 
 // ---- How a run ends ----------------------------------------------------------------------------
 

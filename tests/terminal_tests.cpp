@@ -236,9 +236,7 @@ TEST_P(Typed, WritesAreOneForEachLineAndPrompt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, Typed, ::testing::ValuesIn(typableRows()),
-                         [](const ::testing::TestParamInfo<Case>& row) {
-                             return std::string(row.param.name);
-                         });
+                         transcript::RowName());
 
 // ---- Ctrl-D within a word ----------------------------------------------------------------------
 

@@ -155,15 +155,18 @@ struct Case {
 
 inline std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 
-namespace rows {
-inline const Writes E = kEnqueueTurn; // a turn that read a word to enqueue
-inline const Writes D = kDequeueTurn; // a turn that read "x"
-} // namespace rows
+// Names a table's case in a test's name by its row's name alone: GoogleTest's name generator for
+// a table whose rows have a `name`.
+struct RowName {
+    template <typename Info> std::string operator()(const Info& row) const {
+        return row.param.name;
+    }
+};
 
 // Every run that the in-process, process and terminal tests play, each as far as it can see.
 inline const std::vector<Case>& cases() {
-    using rows::D;
-    using rows::E;
+    const Writes& E = kEnqueueTurn; // a turn that read a word to enqueue
+    const Writes& D = kDequeueTurn; // a turn that read "x"
     static const std::vector<Case> all = {
         {"EmptyInput", {""}, {}},
         {"OnlyWhitespace", {" \t\n\v\f\r\n\n"}, {}},
