@@ -1,5 +1,5 @@
 # Text that holds one path a line. CMake's lists cannot carry every path (a ";" splits one, an
-# unmatched "[" or a trailing "\" joins two), so the install scripts keep paths in such text and
+# unmatched "[" or a trailing "\" joins two), so the scripts keep paths and file names in such text and
 # take it apart a line at a time.
 
 # Moves the first line of the text in `text_var`, which ends in a newline, into `line_var`.

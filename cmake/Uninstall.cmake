@@ -1,76 +1,56 @@
-# Removes what the installs from one build directory recorded in RECORD (given with -D): each
-# file, then each directory they made, once it is empty, with rmdir, which removes nothing else.
-# Then it forgets them. A record that holds a line no install wrote stops it before it removes
-# anything.
-#
-#   cmake -DRECORD=BUILD/install_record.txt -P cmake/Uninstall.cmake
+# Removes what the installs from one build directory recorded in RECORD (-D), newest line first:
+# each file, then each directory they made, with rmdir, which removes only an empty one. A path
+# that now leads through a link is left alone. What it cannot remove it names and keeps in the
+# record for another try, and then fails. A line that no install wrote stops it before it
+# removes anything.   cmake -DRECORD=BUILD/install_record.txt -P cmake/Uninstall.cmake
 
-cmake_policy(VERSION 3.21)
 include(${CMAKE_CURRENT_LIST_DIR}/Lines.cmake)
-
-if(NOT DEFINED RECORD)
-  message(FATAL_ERROR "Usage: cmake -DRECORD=BUILD/install_record.txt -P ${CMAKE_CURRENT_LIST_FILE}")
-endif()
 if(NOT EXISTS "${RECORD}")
   message(STATUS "Nothing to uninstall: this build directory has recorded no install")
   return()
 endif()
-
-# Every line is read and checked before anything is removed.
 file(READ "${RECORD}" text)
-if(NOT text STREQUAL "" AND NOT text MATCHES "\n$")
-  message(FATAL_ERROR "${RECORD} does not end with a whole line. Nothing was removed.")
+if(NOT text MATCHES "^((file|dir) /[^\n]*\n)*$")
+  message(FATAL_ERROR "${RECORD} holds a line that no install wrote. Nothing was removed.")
 endif()
-set(files "")
-set(dirs "")
+set(newest_first "")
 while(NOT text STREQUAL "")
   qvs_pop_line(text line)
-  if(line MATCHES "^file (/.*)$")
-    string(APPEND files "${CMAKE_MATCH_1}\n")
-  elseif(line MATCHES "^dir (/.*)$")
-    string(APPEND dirs "${CMAKE_MATCH_1}\n")
-  else()
-    message(FATAL_ERROR "${RECORD} holds a line that no install wrote: \"${line}\". Nothing was \
-removed.")
-  endif()
+  set(newest_first "${line}\n${newest_first}")
 endwhile()
 
-while(NOT files STREQUAL "")
-  qvs_pop_line(files file)
-  if(IS_SYMLINK "${file}" OR (EXISTS "${file}" AND NOT IS_DIRECTORY "${file}"))
-    message(STATUS "Removing ${file}")
-    file(REMOVE "${file}")
-  endif()
-endwhile()
-
-# A directory goes once everything in it has gone, so the directories are tried again for as long
-# as one of them goes; those left hold something that no install put there, and rmdir says why.
-set(left "")
-set(progress TRUE)
-while(progress)
-  set(progress FALSE)
-  set(left "")
-  while(NOT dirs STREQUAL "")
-    qvs_pop_line(dirs dir)
-    if(NOT IS_DIRECTORY "${dir}")
-      continue()
-    endif()
-    execute_process(COMMAND rmdir -- "${dir}" RESULT_VARIABLE failed ERROR_VARIABLE why
+set(kept "")
+while(NOT newest_first STREQUAL "")
+  qvs_pop_line(newest_first line)
+  string(REGEX REPLACE "^(file|dir) " "" path "${line}")
+  get_filename_component(dir "${path}" DIRECTORY)
+  file(REAL_PATH "${dir}" real)
+  set(why "")
+  if(NOT EXISTS "${path}" AND NOT IS_SYMLINK "${path}")
+    continue()
+  elseif(NOT real STREQUAL dir)
+    set(why "a link now stands in its way")
+  elseif(line MATCHES "^dir ")
+    execute_process(COMMAND rmdir -- "${path}" RESULT_VARIABLE failed ERROR_VARIABLE why
       ERROR_STRIP_TRAILING_WHITESPACE)
-    if(failed)
-      string(APPEND left "${dir}\n")
-    else()
-      message(STATUS "Removing ${dir}/")
-      set(progress TRUE)
+  else()
+    file(REMOVE "${path}")
+    if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+      set(why "it could not be removed")
     endif()
-  endwhile()
-  set(dirs "${left}")
-endwhile()
-while(NOT left STREQUAL "")
-  qvs_pop_line(left dir)
-  execute_process(COMMAND rmdir -- "${dir}" RESULT_VARIABLE failed ERROR_VARIABLE why
-    ERROR_STRIP_TRAILING_WHITESPACE)
-  message(STATUS "Keeping ${dir}/: ${why}")
+  endif()
+  if(why STREQUAL "")
+    message(STATUS "Removed ${path}")
+  else()
+    message(STATUS "Keeping ${path}: ${why}")
+    set(kept "${line}\n${kept}")
+  endif()
 endwhile()
 
-file(REMOVE "${RECORD}")
+if(kept STREQUAL "")
+  file(REMOVE "${RECORD}")
+  return()
+endif()
+file(WRITE "${RECORD}.new" "${kept}")
+file(RENAME "${RECORD}.new" "${RECORD}")
+message(FATAL_ERROR "The uninstall kept what it names above, and ${RECORD} still records it.")
