@@ -1,14 +1,14 @@
-# The Debian package and the source tarball, each with a SHA-256 checksum file beside it, both
-# named with QVS_PACKAGE_VERSION (cmake/Version.cmake).
+# The Debian package and the source tarball, made by the targets `deb` and `package_source`. Each
+# runs a script (Deb.cmake, Tarball.cmake) that names its package from the tree as it is when the
+# target is built (Version.cmake) and checks it before it writes it with its checksum beside it.
 
-# ---- The Debian package: queue-via-stacks_VERSION_ARCH.deb ---------------------------------------
+find_program(QVS_GIT git)
+find_program(QVS_GZIP gzip)
 
-# The package is its own upstream, so its version has no Debian revision. Its dependencies come
-# from dpkg-shlibdeps. cpack installs the `program` component alone (cmake/Install.cmake).
+# The package is its own upstream, so its version has no Debian revision; its dependencies come
+# from dpkg-shlibdeps, and cpack installs the `program` component alone (cmake/Install.cmake).
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_PACKAGE_NAME queue-via-stacks)
-set(CPACK_PACKAGE_VERSION ${QVS_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "The queue_via_stacks authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_PACKAGE_DESCRIPTION "queue_via_stacks reads words from standard input: the single word x
@@ -23,39 +23,22 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QVS_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-
-# Each build of a version makes the same package: its files are dated at the release, and their
-# modes set from what they are.
-set(CPACK_QVS_RELEASE_EPOCH ${QVS_RELEASE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackOptions.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CPackModes.cmake)
-
-# The source tarball is git's, below, not cpack's: CPack's source configuration goes where no
-# target of CMake's own picks it up. A build directory that an older version configured still
-# holds the one it wrote at the top, which would claim the name package_source.
+# CPack's own source package would hold whatever lies in the tree. Its configuration goes where
+# no target of CMake's own picks it up (an older build directory holds one at the top), so that
+# package_source is the target below.
 set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CMakeFiles/CPackSourceConfig.cmake)
 file(REMOVE ${PROJECT_BINARY_DIR}/CPackSourceConfig.cmake)
 include(CPack)
 
-# cpack gives the three members of the .deb archive the modes that the umask gives the files it
-# makes for them, so this target runs it under umask 022: the one route to the package that is the
-# same to the byte whatever the caller's umask.
 add_custom_target(deb
-  COMMAND sh -c "umask 022 && exec \"$0\" -G DEB" ${CMAKE_CPACK_COMMAND}
-  WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBUILD_DIR=${PROJECT_BINARY_DIR}
+    -DPROJECT_NAME=${PROJECT_NAME} -DPROJECT_VERSION=${PROJECT_VERSION} -DGIT=${QVS_GIT}
+    -DCPACK=${CMAKE_CPACK_COMMAND} -P ${CMAKE_CURRENT_LIST_DIR}/Deb.cmake
+  VERBATIM)
 add_dependencies(deb queue_via_stacks docs)
-
-# ---- The source tarball: queue_via_stacks-VERSION.tar.gz -----------------------------------------
-
-find_program(GIT_COMMAND git)
-find_program(GZIP_COMMAND gzip REQUIRED)
-if(QVS_UNRELEASED STREQUAL "")
-  set(unreleased OFF)
-else()
-  set(unreleased ON)
-endif()
 add_custom_target(package_source
-  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT_DIR=${PROJECT_BINARY_DIR}
-    -DNAME=${PROJECT_NAME} -DVERSION=${PROJECT_VERSION} -DUNRELEASED=${unreleased}
-    -DGIT=${GIT_COMMAND} -DGZIP=${GZIP_COMMAND} -P ${CMAKE_CURRENT_LIST_DIR}/SourceTarball.cmake
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBUILD_DIR=${PROJECT_BINARY_DIR}
+    -DPROJECT_NAME=${PROJECT_NAME} -DPROJECT_VERSION=${PROJECT_VERSION} -DGIT=${QVS_GIT}
+    -DGZIP=${QVS_GZIP} -P ${CMAKE_CURRENT_LIST_DIR}/Tarball.cmake
   VERBATIM)
