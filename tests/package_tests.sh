@@ -1,0 +1,368 @@
+#!/usr/bin/env bash
+# The release promises: the Debian package, the source tarball, their versions, the install and
+# the uninstall, each a ctest case of its own (label `package`), tried as a user would from a
+# committed copy of the tree, never from the tree itself. A case whose tools are missing is
+# skipped, saying which (exit status 77).
+#
+#   tests/package_tests.sh CASE SOURCE_DIR WORK_DIR TESTS_DIR
+#
+# SOURCE_DIR is the tree, WORK_DIR a scratch directory that the cases share, TESTS_DIR the build
+# directory of the process and terminal tests. The fixtures `repository` and `built` make what the
+# others use: a git repository whose one commit is the tree as it is now, committed or not, and a
+# clone of it, under a path with a space and glob characters, with its Debian package and source
+# tarball made.
+set -euo pipefail
+case=$1 source=$2 work=$3 tests=$4
+repository=$work/repository
+clone="$work/clone [x] *?"
+built="$work/build [1]"
+mkdir -p "$work"
+
+# The commands as the README shows them; a case fails if the README no longer does.
+test_command='cmake -S . -B build && cmake --build build -j2 && ctest --test-dir build --output-on-failure'
+checksum_command='(cd build && sha256sum -c *.sha256)'
+for command in "$test_command" "$checksum_command"; do
+  grep -qF "$command" "$source/README.md" || { echo "README.md no longer shows: $command"; exit 1; }
+done
+
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
+
+# Skips the case unless every command named is installed.
+need() {
+  local missing=() tool
+  for tool in "$@"; do command -v "$tool" >/dev/null || missing+=("$tool"); done
+  if [ "${#missing[@]}" -gt 0 ]; then
+    echo "skipped: needs ${missing[*]}"
+    exit 77
+  fi
+}
+
+# Runs a command that must fail, with its output in $work/$case.log, which must say $1.
+refused() {
+  local says=$1 log=$work/$case.log
+  shift
+  if "$@" >"$log" 2>&1; then fail "succeeded: $*"; fi
+  tr -s ' \n' '  ' <"$log" | grep -qF -- "$says" || { cat "$log"; fail "did not say '$says': $*"; }
+}
+
+# Commits everything in the work tree $1 with message $2, as a fixed author at a fixed time.
+commit() {
+  git -C "$1" add -A
+  GIT_AUTHOR_DATE=2026-01-01T00:00:00Z GIT_COMMITTER_DATE=2026-01-01T00:00:00Z \
+    git -C "$1" -c user.name=Tests -c user.email=tests@example.org commit -q -m "$2"
+}
+
+# A clone of the repository at $1, configured into build directory $2 with the arguments after
+# them, the program and its documentation built.
+clone_and_build() {
+  local at=$1 build=$2
+  shift 2
+  git clone -q "$repository" "$at"
+  cmake -S "$at" -B "$build" -DBUILD_TESTING=OFF "$@" >/dev/null
+  cmake --build "$build" -j2 --target queue_via_stacks docs >/dev/null
+}
+
+# The one file in directory $1 that glob $2 names.
+only() {
+  local found=()
+  mapfile -t found < <(cd "$1" && compgen -G "$2")
+  [ "${#found[@]}" -eq 1 ] || fail "'$2' names ${#found[@]} files in $1: ${found[*]}"
+  echo "$1/${found[0]}"
+}
+
+# Everything under directory $1, as "mode path" lines.
+listing() { (cd "$1" && find . -printf '%M %P\n' | LC_ALL=C sort); }
+
+# ---- Fixtures --------------------------------------------------------------------------------------
+
+case_repository() {
+  need git
+  rm -rf "$repository" && mkdir -p "$repository"
+  if [ -e "$source/.git" ]; then
+    (cd "$source" && git ls-files -z --cached --others --exclude-standard) \
+      | (cd "$source" && xargs -0 cp --parents -P -t "$repository" 2>/dev/null) || true
+  else
+    (cd "$source" && find . -path ./build -prune -o -path './build-*' -prune -o -type f \
+      ! -name .tarball-version -print0 | xargs -0 cp --parents -P -t "$repository")
+  fi
+  git -C "$repository" init -q
+  commit "$repository" "the tree under test"
+  echo "repository: one commit of the tree as it is now"
+}
+
+case_built() {
+  need git dpkg-deb dpkg-shlibdeps gzip
+  rm -rf "$clone" "$built"
+  umask 077
+  clone_and_build "$clone" "$built"
+  cmake --build "$built" --target deb >/dev/null
+  cmake --build "$built" --target package_source >/dev/null
+  echo "built: $(cd "$built" && ls ./*.deb ./*.tar.gz)"
+}
+
+# ---- The artefacts ---------------------------------------------------------------------------------
+
+# The package passes lintian, holds the tree's manual page, and its program passes the process
+# and terminal tests.
+case_deb_passes_lintian_and_the_suites() {
+  need lintian
+  local deb root=$work/deb-root suite
+  deb=$(only "$built" "queue-via-stacks_*.deb")
+  lintian -I --fail-on error,warning "$deb"
+  rm -rf "$root" && dpkg-deb -x "$deb" "$root"
+  gzip -dc "$root/usr/share/man/man1/queue_via_stacks.1.gz" | cmp - "$source/doc/queue_via_stacks.1"
+  [ -x "$tests/program_tests" ] || { echo "skipped: the process tests were not built"; exit 77; }
+  for suite in program_tests terminal_tests; do
+    QVS_PROGRAM="$root/usr/bin/queue_via_stacks" "$tests/$suite" --gtest_brief=1
+  done
+  echo "deb: lintian is clean, the page is the tree's, the suites pass against its program"
+}
+
+# The tree's manual page reads as it stands and is dated at its version's release.
+case_manual_page_reads_as_it_stands() {
+  need mandoc
+  local page=$source/doc/queue_via_stacks.1 released dated
+  mandoc -Tlint -Wwarning "$page"
+  released=$(sed -n 's/^## \[[0-9.]*\] - \([0-9-]*\)$/\1/p' "$source/CHANGELOG.md" | head -n 1)
+  dated=$(sed -n 's/^\.Dd //p' "$page")
+  [ "$(LC_ALL=C date -u -d "$released" '+%B %-d, %Y')" = "$dated" ] \
+    || fail "the page is dated '$dated', the newest release $released"
+  grep -qF "project(queue_via_stacks VERSION $(sed -n 's/^## \[\([0-9.]*\)\] - .*/\1/p' \
+    "$source/CHANGELOG.md" | head -n 1)" "$source/CMakeLists.txt" \
+    || fail "the newest release in CHANGELOG.md is not the version in project()"
+  echo "manual page: mandoc is clean; dated $dated, the newest release's day"
+}
+
+# The tarball holds exactly the tracked files and .tarball-version; unpacked, it passes the
+# README's test command, makes the same package to the byte, and refuses to make a tarball.
+case_tarball_holds_the_commit_and_rebuilds_the_package() {
+  [ -z "${QVS_NESTED_PACKAGE_TESTS:-}" ] || { echo "skipped: run inside an unpacked tarball's tests"; exit 77; }
+  local tarball deb base unpacked=$work/unpacked
+  tarball=$(only "$built" "queue_via_stacks-*.tar.gz")
+  deb=$(only "$built" "queue-via-stacks_*.deb")
+  base=$(basename "$tarball" .tar.gz)
+  diff <({ git -C "$clone" -c core.quotePath=false ls-files; echo .tarball-version; } \
+    | sed "s|^|$base/|" | LC_ALL=C sort) <(tar -tzf "$tarball" | grep -v '/$' | LC_ALL=C sort) \
+    || fail "the tarball is not the commit's files"
+  rm -rf "$unpacked" && mkdir -p "$unpacked" && tar -xzf "$tarball" -C "$unpacked"
+  (cd "$unpacked/$base" && QVS_NESTED_PACKAGE_TESTS=1 bash -c "$test_command") >"$work/$case.log" 2>&1 \
+    || { tail -n 40 "$work/$case.log"; fail "the README's test command in the unpacked tarball"; }
+  cmake --build "$unpacked/$base/build" --target deb >/dev/null
+  cmp "$deb" "$unpacked/$base/build/$(basename "$deb")"
+  refused "is not one" cmake --build "$unpacked/$base/build" --target package_source
+  echo "tarball: exactly the commit's files; unpacked, it passes the tests and makes the same package"
+}
+
+# Another clone of the commit, as a worktree at another path, under a hostile git configuration,
+# environment and umask, with untracked files and a build directory inside: the same package and
+# the same tarball, to the byte. A line-end conversion is refused, naming the files it changed.
+case_every_clone_makes_the_same_bytes() {
+  local other="$work/other [1]" tree="$work/other [1]/work tree ?*" config=$work/gitconfig
+  rm -rf "$other" && mkdir -p "$other"
+  git clone -q "$repository" "$other/clone"
+  printf '[tar]\n\tumask = user\n[log]\n\tshowSignature = true\n[core]\n\tquotePath = true\n' >"$config"
+  GIT_CONFIG_GLOBAL=$config git -C "$other/clone" worktree add -q --detach "$tree"
+  echo scratch >"$tree/notes.txt"
+  (umask 077 && cd "$tree" && export GIT_CONFIG_GLOBAL=$config GZIP=-1 \
+    && cmake -S . -B out -DBUILD_TESTING=OFF >/dev/null \
+    && cmake --build out --target deb >/dev/null && cmake --build out --target package_source >/dev/null)
+  local file
+  for file in "$built"/*.deb "$built"/*.tar.gz; do
+    cmp "$file" "$tree/out/$(basename "$file")"
+  done
+  git -C "$other/clone" config core.autocrlf true
+  rm "$other/clone/main.cpp" && git -C "$other/clone" checkout -q -- main.cpp
+  cmake -S "$other/clone" -B "$other/crlf" -DBUILD_TESTING=OFF >/dev/null
+  refused "main.cpp" cmake --build "$other/crlf" --target deb
+  echo "every clone: the same package and tarball; a converted work tree refused"
+}
+
+# A release commit's packages carry project()'s version; each later commit's a version that names
+# it and sorts after every earlier one, in a build directory configured at the release; a new
+# release sorts after them all. The build directory holds the newest package alone. A shallow
+# clone is refused, and so is a tree with changes not committed, for both packages.
+case_versions_follow_the_history() {
+  local at=$work/history build=$work/history-build versions=() change
+  rm -rf "$at" "$at-shallow" "$build"
+  clone_and_build "$at" "$build"
+  for change in "a change" "another change" "release 99.0.0" ""; do
+    cmake --build "$build" --target deb >/dev/null
+    versions+=("$(dpkg-deb -f "$(only "$build" "queue-via-stacks_*.deb")" Version)")
+    if [ "$change" = "release 99.0.0" ]; then
+      sed -i 's/^project(queue_via_stacks VERSION [0-9.]*/project(queue_via_stacks VERSION 99.0.0/' \
+        "$at/CMakeLists.txt"
+    elif [ -n "$change" ]; then
+      echo "// $change" >>"$at/main.cpp"
+    fi
+    [ -z "$change" ] || commit "$at" "$change"
+  done
+  cmake --build "$build" --target package_source >/dev/null
+  only "$build" "queue_via_stacks-99.0.0.tar.gz" >/dev/null
+  local released
+  released=$(sed -n 's/^project(queue_via_stacks VERSION \([0-9.]*\).*/\1/p' "$repository/CMakeLists.txt")
+  [ "${versions[0]}" = "$released" ] || fail "the release is ${versions[0]}, not $released"
+  [[ ${versions[1]} == "$released+1.g"* ]] || fail "the commit after the release is ${versions[1]}"
+  [[ ${versions[2]} == "$released+2.g"* ]] || fail "the second commit after it is ${versions[2]}"
+  [ "${versions[3]}" = "99.0.0" ] || fail "the new release is ${versions[3]}"
+  dpkg --compare-versions "${versions[0]}" lt "${versions[1]}"
+  dpkg --compare-versions "${versions[1]}" lt "${versions[2]}"
+  dpkg --compare-versions "${versions[2]}" lt "${versions[3]}"
+  (cd "$build" && cpack -G DEB >/dev/null 2>&1) || true
+  only "$build" "queue-via-stacks_*.deb" >/dev/null
+
+  echo "// not committed" >>"$at/main.cpp"
+  refused "main.cpp" cmake --build "$build" --target deb
+  refused "main.cpp" cmake --build "$build" --target package_source
+  git -C "$at" checkout -q -- main.cpp
+  git clone -q --no-local --depth 1 "$at" "$at-shallow"
+  cmake -S "$at-shallow" -B "$at-shallow/build" -DBUILD_TESTING=OFF >/dev/null
+  refused "shallow clone" cmake --build "$at-shallow/build" --target package_source
+  echo "versions: ${versions[*]}; cpack by hand took another name; changes and shallow clones refused"
+}
+
+# SOURCE_DATE_EPOCH dates the package's files; one that is not a number is refused.
+case_source_date_epoch_dates_the_package() {
+  local build=$work/epoch
+  rm -rf "$build"
+  cmake -S "$clone" -B "$build" -DBUILD_TESTING=OFF >/dev/null
+  refused "not a number" env SOURCE_DATE_EPOCH=yesterday cmake --build "$build" --target deb
+  SOURCE_DATE_EPOCH=86400 cmake --build "$build" --target deb >/dev/null
+  dpkg-deb -c "$(only "$build" "queue-via-stacks_*.deb")" | grep -q ' 1970-01-02 .*/usr/bin/queue_via_stacks$' \
+    || fail "SOURCE_DATE_EPOCH=86400 did not date the program"
+  echo "SOURCE_DATE_EPOCH: dates the package; 'yesterday' refused"
+}
+
+# ---- Install and uninstall -------------------------------------------------------------------------
+
+# Installs from build directory $1 into prefix $2, checks that file $3 is there, and uninstalls;
+# each directory after them must then hold exactly what it held before.
+install_and_uninstall() {
+  local build=$1 prefix=$2 installed=$3 dir before=()
+  shift 3
+  for dir in "$@"; do before+=("$(listing "$dir")"); done
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+  [ -f "$installed" ] || fail "the install did not put $installed"
+  cmake --build "$build" --target uninstall >/dev/null
+  for dir in "$@"; do
+    diff <(echo "${before[0]}") <(listing "$dir") || fail "the uninstall did not leave $dir as it was"
+    before=("${before[@]:1}")
+  done
+}
+
+# Prefixes with a space and glob characters and a user's files in the places the install uses;
+# a prefix in a directory the install makes; an absolute MANDIR; an install rule added anywhere.
+case_install_and_uninstall_leave_the_users_files() {
+  local prefixes=$work/prefixes name prefix
+  rm -rf "$prefixes" && mkdir -p "$prefixes/new"
+  umask 077
+  for name in 'x[1]' 'a b*?(c)+[d' 'only['; do
+    prefix="$prefixes/$name"
+    mkdir -p "$prefix/bin" "$prefix/share/doc/other" "$prefix/share/man/man1"
+    echo "the user's" >"$prefix/notes.txt" && echo mine >"$prefix/bin/mine"
+    echo theirs >"$prefix/share/doc/other/README"
+    install_and_uninstall "$built" "$prefix" "$prefix/bin/queue_via_stacks" "$prefix"
+  done
+  prefix="$prefixes/new/[made] by the install"
+  install_and_uninstall "$built" "$prefix" "$prefix/bin/queue_via_stacks" "$prefixes/new"
+
+  local man="$work/abs [man]" build=$work/build-mandir
+  rm -rf "$man" "$build" && mkdir -p "$man" && echo kept >"$man/mine"
+  cmake -S "$clone" -B "$build" -DBUILD_TESTING=OFF "-DCMAKE_INSTALL_MANDIR=$man/share" >/dev/null
+  cmake --build "$build" --target queue_via_stacks docs >/dev/null
+  install_and_uninstall "$build" "$prefixes/abs" "$man/share/man1/queue_via_stacks.1.gz" "$prefixes" "$man"
+
+  local extra=$work/extra-rule
+  rm -rf "$extra" && git clone -q "$repository" "$extra"
+  # shellcheck disable=SC2016 # the line is CMake's, which expands it
+  echo 'install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/extra/deep)' >>"$extra/doc/CMakeLists.txt"
+  cmake -S "$extra" -B "$extra/build" -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$extra/build" --target queue_via_stacks docs >/dev/null
+  install_and_uninstall "$extra/build" "$prefixes/new/extra" "$prefixes/new/extra/share/extra/deep/LICENSE" "$prefixes/new"
+  echo "install and uninstall: every prefix, an absolute MANDIR and an added rule left as they were"
+}
+
+# A prefix or DESTDIR the record cannot hold exactly is refused before anything is installed; a
+# record with a line no install wrote is refused before anything is removed.
+case_install_refuses_what_it_cannot_record() {
+  local bad
+  for bad in "$work/semi;colon" "$work/back\\slash" "$work/dot/../dot"; do
+    refused "Nothing was installed." cmake --install "$built" --prefix "$bad"
+    [ ! -e "$bad" ] || fail "the refused install into $bad made it"
+  done
+  refused "Nothing was installed." env DESTDIR=relative cmake --install "$built" --prefix /usr
+  local prefix=$work/tampered before
+  rm -rf "$prefix"
+  cmake --install "$built" --prefix "$prefix" >/dev/null
+  echo "rm -rf $prefix" >>"$built/install_record.txt"
+  before=$(listing "$prefix")
+  refused "Nothing was removed." cmake --build "$built" --target uninstall
+  [ "$(listing "$prefix")" = "$before" ] || fail "the refused uninstall removed something"
+  sed -i '$d' "$built/install_record.txt"
+  cmake --build "$built" --target uninstall >/dev/null
+  [ ! -e "$prefix" ] || fail "the uninstall left $prefix"
+  echo "refusals: nothing installed into a bad prefix, nothing removed by a bad record"
+}
+
+# What the uninstall cannot remove it names, keeps recorded, and fails on: here the files in a
+# directory of the install's that a link replaced, whose target it leaves alone. An install that
+# stopped half way is uninstalled all the same.
+case_uninstall_says_what_it_could_not_remove() {
+  local prefix=$work/kept theirs=$work/theirs record=$built/install_record.txt
+  rm -rf "$prefix" "$theirs" && mkdir -p "$theirs" && echo precious >"$theirs/copyright"
+  cmake --install "$built" --prefix "$prefix" >/dev/null
+  rm -r "$prefix/share/doc/queue-via-stacks" && ln -s "$theirs" "$prefix/share/doc/queue-via-stacks"
+  refused "Keeping $prefix/share/doc/queue-via-stacks/copyright: a link" \
+    cmake --build "$built" --target uninstall
+  [ "$(cat "$theirs/copyright")" = precious ] || fail "the uninstall reached through the link"
+  [ ! -e "$prefix/bin" ] || fail "the uninstall kept more than the link stood in the way of"
+  grep -qxF "file $prefix/share/doc/queue-via-stacks/copyright" "$record" \
+    || fail "the record forgot what was kept"
+  rm "$prefix/share/doc/queue-via-stacks"
+  cmake --build "$built" --target uninstall >/dev/null
+  if [ -e "$prefix" ] || [ -e "$record" ]; then fail "the second uninstall left something"; fi
+
+  mkdir -p "$prefix/share/doc" && echo "the user's" >"$prefix/share/doc/queue-via-stacks"
+  local before
+  before=$(listing "$prefix")
+  refused "CMake Error" cmake --install "$built" --prefix "$prefix"
+  [ -f "$prefix/bin/queue_via_stacks" ] || fail "the install did not stop half way"
+  cmake --build "$built" --target uninstall >/dev/null
+  [ "$(listing "$prefix")" = "$before" ] || fail "the half-way install was not uninstalled"
+  echo "uninstall: kept and named what it could not remove; a half-way install uninstalled"
+}
+
+# The README's order for a user who runs only the install and the uninstall with sudo: the build as
+# the user, sudo install, an uninstall without sudo, which has no right to remove the files and
+# says so, keeping them recorded; then sudo uninstall, and the packages and the checksum check as
+# the user.
+case_sudo_order() {
+  need setpriv
+  [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root, to be both the user and root"; exit 77; }
+  local home user=nobody
+  home=$(mktemp -d)
+  sudo_home=$home
+  trap 'rm -rf "$sudo_home"' EXIT
+  chmod 755 "$home" && git clone -q "$repository" "$home/qvs" && chown -R "$user" "$home/qvs"
+  local as_user=(setpriv "--reuid=$user" "--regid=$(id -g "$user")" --clear-groups env HOME="$home")
+  cd "$home/qvs"
+  "${as_user[@]}" cmake -S . -B build -DBUILD_TESTING=OFF >/dev/null
+  "${as_user[@]}" cmake --build build --target queue_via_stacks docs >/dev/null
+  cmake --install build --prefix "$home/prefix" >/dev/null
+  refused "Keeping $home/prefix/bin/queue_via_stacks: it could not be removed" \
+    "${as_user[@]}" cmake --build build --target uninstall
+  if [ ! -f "$home/prefix/bin/queue_via_stacks" ] \
+    || ! grep -qF "/bin/queue_via_stacks" build/install_record.txt; then
+    fail "the uninstall without the rights forgot what it kept"
+  fi
+  cmake --build build --target uninstall >/dev/null
+  [ ! -e "$home/prefix" ] || fail "the uninstall as root left files"
+  "${as_user[@]}" cmake --build build --target deb >/dev/null
+  "${as_user[@]}" cmake --build build --target package_source >/dev/null
+  "${as_user[@]}" bash -c "$checksum_command"
+  echo "sudo order: install as root; the user's uninstall kept and named what it could not remove; then root's removed it, and both packages were made and checked as $user"
+}
+
+"case_$case"
