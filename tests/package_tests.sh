@@ -156,11 +156,11 @@ case_tarball_holds_the_commit_and_rebuilds_the_package() {
   echo "tarball: exactly the commit's files; unpacked, it passes the tests and makes the same package"
 }
 
-# Another clone of the commit, as a worktree at another path, under a hostile git configuration,
+# Another clone of the commit, as a worktree under a build/ path, under a hostile git configuration,
 # environment and umask, with untracked files and a build directory inside: the same package and
 # the same tarball, to the byte. A line-end conversion is refused, naming the files it changed.
 case_every_clone_makes_the_same_bytes() {
-  local other="$work/other [1]" tree="$work/other [1]/work tree ?*" config=$work/gitconfig
+  local other="$work/other [1]" tree="$work/other [1]/build/work tree ?*" config=$work/gitconfig
   rm -rf "$other" && mkdir -p "$other"
   git clone -q "$repository" "$other/clone"
   printf '[tar]\n\tumask = user\n[log]\n\tshowSignature = true\n[core]\n\tquotePath = true\n' >"$config"
