@@ -7,6 +7,16 @@
 set(CMAKE_INSTALL_DOCDIR share/doc/queue-via-stacks CACHE PATH "Documentation (DATAROOTDIR/doc/...)")
 include(GNUInstallDirs)
 
+# CMake writes these values into the install scripts between double quotes, as they are: refuse
+# the characters that would end such a string or expand inside it, so that no value runs as code.
+foreach(dir PREFIX BINDIR SBINDIR LIBEXECDIR SYSCONFDIR SHAREDSTATEDIR LOCALSTATEDIR RUNSTATEDIR
+    LIBDIR INCLUDEDIR OLDINCLUDEDIR DATAROOTDIR DATADIR INFODIR LOCALEDIR MANDIR DOCDIR)
+  if(CMAKE_INSTALL_${dir} MATCHES "[\"\\$\n]")
+    message(FATAL_ERROR "CMAKE_INSTALL_${dir} holds a double quote, a backslash, a dollar sign or \
+a newline, which CMake would write into the install script as they are: \"${CMAKE_INSTALL_${dir}}\"")
+  endif()
+endforeach()
+
 # Every rule belongs to one component, `program`, which is what cpack installs: cpack then writes
 # install_manifest_program.txt, and leaves alone the install_manifest.txt of `sudo cmake --install`.
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
