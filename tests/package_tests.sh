@@ -158,7 +158,8 @@ case_tarball_holds_the_commit_and_rebuilds_the_package() {
 
 # Another clone of the commit, as a worktree under a build/ path, under a hostile git configuration,
 # environment and umask, with untracked files and a build directory inside: the same package and
-# the same tarball, to the byte. A line-end conversion is refused, naming the files it changed.
+# the same tarball, to the byte, and so do two RelWithDebInfo builds, whose programs carry debugging
+# information. A line-end conversion is refused, naming the files it changed.
 case_every_clone_makes_the_same_bytes() {
   local other="$work/other [1]" tree="$work/other [1]/build/work tree ?*" config=$work/gitconfig
   rm -rf "$other" && mkdir -p "$other"
@@ -173,11 +174,16 @@ case_every_clone_makes_the_same_bytes() {
   for file in "$built"/*.deb "$built"/*.tar.gz; do
     cmp "$file" "$tree/out/$(basename "$file")"
   done
+  for file in "$clone" "$tree"; do
+    cmake -S "$file" -B "$file/debug-info" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$file/debug-info" --target deb >/dev/null
+  done
+  cmp "$(only "$clone/debug-info" "*.deb")" "$(only "$tree/debug-info" "*.deb")"
   git -C "$other/clone" config core.autocrlf true
   rm "$other/clone/main.cpp" && git -C "$other/clone" checkout -q -- main.cpp
   cmake -S "$other/clone" -B "$other/crlf" -DBUILD_TESTING=OFF >/dev/null
   refused "main.cpp" cmake --build "$other/crlf" --target deb
-  echo "every clone: the same package and tarball; a converted work tree refused"
+  echo "every clone: the same package and tarball, in Release and RelWithDebInfo; a converted work tree refused"
 }
 
 # A release commit's packages carry project()'s version; each later commit's a version that names
@@ -223,16 +229,18 @@ case_versions_follow_the_history() {
   echo "versions: ${versions[*]}; cpack by hand took another name; changes and shallow clones refused"
 }
 
-# SOURCE_DATE_EPOCH dates the package's files; one that is not a number is refused.
+# SOURCE_DATE_EPOCH dates the package's files; one that is not a number is refused. The README's
+# checksum check works where only the package was made.
 case_source_date_epoch_dates_the_package() {
-  local build=$work/epoch
-  rm -rf "$build"
+  local build=$work/epoch/build
+  rm -rf "$work/epoch"
   cmake -S "$clone" -B "$build" -DBUILD_TESTING=OFF >/dev/null
   refused "not a number" env SOURCE_DATE_EPOCH=yesterday cmake --build "$build" --target deb
   SOURCE_DATE_EPOCH=86400 cmake --build "$build" --target deb >/dev/null
   dpkg-deb -c "$(only "$build" "queue-via-stacks_*.deb")" | grep -q ' 1970-01-02 .*/usr/bin/queue_via_stacks$' \
     || fail "SOURCE_DATE_EPOCH=86400 did not date the program"
-  echo "SOURCE_DATE_EPOCH: dates the package; 'yesterday' refused"
+  (cd "$work/epoch" && bash -c "$checksum_command")
+  echo "SOURCE_DATE_EPOCH: dates the package; 'yesterday' refused; the checksum check takes the package alone"
 }
 
 # ---- Install and uninstall -------------------------------------------------------------------------
@@ -284,8 +292,9 @@ case_install_and_uninstall_leave_the_users_files() {
   echo "install and uninstall: every prefix, an absolute MANDIR and an added rule left as they were"
 }
 
-# A prefix or DESTDIR the record cannot hold exactly is refused before anything is installed; a
-# record with a line no install wrote is refused before anything is removed.
+# A prefix or DESTDIR the record cannot hold exactly is refused before anything is installed, and
+# an install directory that CMake would write into its install script as code at the configure;
+# a record with a line no install wrote is refused before anything is removed.
 case_install_refuses_what_it_cannot_record() {
   local bad
   for bad in "$work/semi;colon" "$work/back\\slash" "$work/dot/../dot"; do
@@ -293,6 +302,8 @@ case_install_refuses_what_it_cannot_record() {
     [ ! -e "$bad" ] || fail "the refused install into $bad made it"
   done
   refused "Nothing was installed." env DESTDIR=relative cmake --install "$built" --prefix /usr
+  refused "CMAKE_INSTALL_BINDIR holds a double quote" \
+    cmake -S "$clone" -B "$work/quoted" -DBUILD_TESTING=OFF '-DCMAKE_INSTALL_BINDIR=bin")message(x'
   local prefix=$work/tampered before
   rm -rf "$prefix"
   cmake --install "$built" --prefix "$prefix" >/dev/null
