@@ -10,11 +10,11 @@ if(NOT EXISTS "${SOURCE_DIR}/.git")
   message(FATAL_ERROR "The source tarball is made from a git clone, and ${SOURCE_DIR} is not one. \
 Nothing was made.")
 endif()
+qvs_version(version epoch)
 if(NOT GZIP)
   message(FATAL_ERROR "gzip is needed to make the source tarball; install it, then configure \
 again. Nothing was made.")
 endif()
-qvs_version(version epoch)
 set(base ${PROJECT_NAME}-${version})
 set(check ${BUILD_DIR}/CMakeFiles/tarball-check)
 file(REMOVE_RECURSE ${check})

@@ -243,6 +243,34 @@ case_source_date_epoch_dates_the_package() {
   echo "SOURCE_DATE_EPOCH: dates the package; 'yesterday' refused; the checksum check takes the package alone"
 }
 
+# Configuring and building the program needs CMake, a build tool and a compiler alone. With date,
+# gzip, git, dpkg, strace and the package tools hidden wherever CMake looks for programs (not
+# only on PATH), the program builds and runs; the documentation and the tarball then fail, each
+# naming the tool it lacks.
+case_the_program_needs_no_other_tool() {
+  need unshare
+  [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root, to hide the tools in a mount namespace"; exit 77; }
+  local hidden=() dir tool build=$work/bare
+  for tool in date gzip git dpkg dpkg-deb dpkg-shlibdeps strace lintian mandoc file; do
+    for dir in ${PATH//:/ } /usr/local/bin /usr/local/sbin /usr/bin /usr/sbin /bin /sbin; do
+      if [ -f "$dir/$tool" ]; then hidden+=("$(realpath "$dir/$tool")"); fi
+    done
+  done
+  rm -rf "$build" "$build".*.log
+  # shellcheck disable=SC2016 # the script is the inner shell's
+  unshare --mount bash -eu -c 'for tool in "${@:3}"; do mount --bind /dev/null "$tool"; done
+    cmake -S "$1" -B "$2" >"$2.configure.log" 2>&1
+    cmake --build "$2" --target queue_via_stacks >"$2.build.log" 2>&1
+    printf "x\n" | "$2/queue_via_stacks" >"$2.run.log"
+    if cmake --build "$2" --target docs >"$2.docs.log" 2>&1; then exit 1; fi
+    if cmake --build "$2" --target package_source >"$2.tarball.log" 2>&1; then exit 1; fi' \
+    _ "$clone" "$build" "${hidden[@]}" || { tail -n 20 "$build".*.log; fail "with the tools hidden"; }
+  grep -q "Sorry - queue is empty" "$build.run.log" || fail "the program built without the tools did not run"
+  grep -q "gzip is needed" "$build.docs.log" || { cat "$build.docs.log"; fail "the documentation did not name gzip"; }
+  grep -q "git is needed" "$build.tarball.log" || { cat "$build.tarball.log"; fail "the tarball did not name git"; }
+  echo "the program: configured and built with ${#hidden[@]} tools hidden; the documentation and the tarball named what they lack"
+}
+
 # ---- Install and uninstall -------------------------------------------------------------------------
 
 # Installs from build directory $1 into prefix $2, checks that file $3 is there, and uninstalls;
