@@ -1,7 +1,7 @@
 # Makes BUILD_DIR/queue-via-stacks_VERSION_ARCH.deb with cpack, the same to the byte from every
 # build of a commit: cpack runs under umask 022, which gives the archive's own members their
 # modes; the files are dated at the commit unless SOURCE_DATE_EPOCH says otherwise; and cpack
-# stages in a directory of its own, whose name no glob misreads. The package is written, with its
+# stages in a new directory of its own, whose name no glob misreads. The package is written, with its
 # checksum, only once it holds every file the install puts and its dependencies are computed; the
 # one an earlier run made goes first, so that the build directory holds the current one alone.
 # The inputs are Version.cmake's, BUILD_DIR and CPACK, given with -D by the `deb` target.
@@ -15,22 +15,22 @@ elseif(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
 of seconds since 1970: set it to one, or unset it. Nothing was made.")
 endif()
 
-string(RANDOM LENGTH 16 tag)
-set(stage /tmp/queue-via-stacks-deb-${tag})
+execute_process(COMMAND mktemp -d /tmp/queue-via-stacks-deb.XXXXXXXXXX OUTPUT_VARIABLE stage
+  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND sh -c "umask 022 && exec \"$@\"" sh ${CPACK} -G DEB -B ${stage}
   --config ${BUILD_DIR}/CPackConfig.cmake -D CPACK_PACKAGE_VERSION=${version} -D QVS_CHECKED=ON
   WORKING_DIRECTORY ${BUILD_DIR} RESULT_VARIABLE failed)
 file(GLOB made ${stage}/*.deb)
 list(LENGTH made count)
-set(files "")
-set(depends "")
-if(NOT failed AND count EQUAL 1)
-  execute_process(COMMAND dpkg-deb -c ${made} OUTPUT_VARIABLE listing)
-  execute_process(COMMAND dpkg-deb -f ${made} Depends OUTPUT_VARIABLE depends)
-  string(REGEX MATCHALL "\n[-l][^\n]* \\./[^\n]+" files "\n${listing}")
-  list(TRANSFORM files REPLACE "^\n[^\n]* \\.(/[^\n]+)$" "\\1")
-  list(SORT files)
+if(failed OR NOT count EQUAL 1)
+  file(REMOVE_RECURSE ${stage})
+  message(FATAL_ERROR "cpack failed. Nothing was made.")
 endif()
+execute_process(COMMAND dpkg-deb -c ${made} OUTPUT_VARIABLE listing)
+execute_process(COMMAND dpkg-deb -f ${made} Depends OUTPUT_VARIABLE depends)
+string(REGEX MATCHALL "\n[-l][^\n]* \\./[^\n]+" files "\n${listing}")
+list(TRANSFORM files REPLACE "^\n[^\n]* \\.(/[^\n]+)$" "\\1")
+list(SORT files)
 file(STRINGS ${BUILD_DIR}/install_manifest_program.txt installed)
 list(SORT installed)
 if(NOT files STREQUAL installed OR depends STREQUAL "")
