@@ -41,17 +41,51 @@ std::string onScreen(const std::string& text) {
     return shown;
 }
 
+// Opens a new pseudo-terminal: our side, or -1 with errno saying why; `name` is then its other
+// side's path.
+int openPseudoTerminal(std::array<char, 128>& name) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master >= 0 && (grantpt(master) != 0 || unlockpt(master) != 0 ||
+                        ptsname_r(master, name.data(), name.size()) != 0)) {
+        const int why = errno;
+        close(master);
+        errno = why;
+        return -1;
+    }
+    return master;
+}
+
+// Why the program cannot be typed at on this system, or "" if it can: a new pseudo-terminal is
+// opened from both sides.
+const std::string& withoutPseudoTerminals() {
+    static const std::string why = [] {
+        std::array<char, 128> name{};
+        const int master = openPseudoTerminal(name);
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open is how a device is opened
+        const int other = master < 0 ? -1 : open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        std::string error = other < 0 ? std::string("this system gives no pseudo-terminals: ") +
+                                            std::strerror(errno)
+                                      : "";
+        for (const int fd : {master, other}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        return error;
+    }();
+    return why;
+}
+
 // The program in a session of its own, with a new pseudo-terminal as its controlling terminal and
 // as its standard input, output and error; started by the given command, if any, which then runs
 // the program as its last argument. We hold the terminal's other side: what we write there is
 // typed, what we read is the screen.
 class Terminal {
 public:
-    explicit Terminal(std::vector<std::string> command = {})
-        : master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+    explicit Terminal(std::vector<std::string> command = {}) {
         std::array<char, 128> name{};
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
-            ptsname_r(master, name.data(), name.size()) != 0) {
+        master = openPseudoTerminal(name);
+        if (master < 0) {
             process.cannotStart(std::string("could not open a pseudo-terminal: ") +
                                 std::strerror(errno));
             return;
@@ -208,7 +242,15 @@ std::vector<Case> typableRows() {
     return typable;
 }
 
-class Typed : public ::testing::TestWithParam<Case> {};
+// Each row typed on a terminal of its own; skipped, saying why, where there are none.
+class Typed : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        if (!withoutPseudoTerminals().empty()) {
+            GTEST_SKIP() << withoutPseudoTerminals();
+        }
+    }
+};
 
 TEST_P(Typed, ScreenShowsEachAnswerAfterItsLine) {
     Terminal t;
@@ -244,6 +286,9 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Typed, ::testing::ValuesIn(typableRows()),
 class Typing : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!withoutPseudoTerminals().empty()) {
+            GTEST_SKIP() << withoutPseudoTerminals();
+        }
         ASSERT_TRUE(t.started());
         ASSERT_TRUE(t.shows(kFirstScreen));
     }
