@@ -1,5 +1,6 @@
-// Starting the program under test in a process of its own, as a shell would start it, and the
-// time a run may take. Shared by the tests that run the program as a process.
+// Starting the program under test in a process of its own, as a shell would start it, the time a
+// run may take, and how its output is compared with what it should be. Shared by the tests that
+// run the program as a process.
 #pragma once
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -36,6 +38,26 @@ constexpr std::chrono::seconds kRunLimit{QVS_TEST_TIMEOUT / 3};
 inline std::string programUnderTest() {
     const char* named = std::getenv("QVS_PROGRAM");
     return named != nullptr && *named != '\0' ? named : QVS_PROGRAM;
+}
+
+// Where two long outputs first differ, around that place: a whole-output diff would take minutes.
+inline std::string around(const std::string& text, std::size_t at) {
+    const std::size_t from = at < 40 ? 0 : at - 40;
+    return ::testing::PrintToString(text.substr(from, 80));
+}
+
+inline ::testing::AssertionResult sameBytes(const std::string& actual,
+                                            const std::string& expected) {
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    const auto first =
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const auto at = static_cast<std::size_t>(first.first - actual.begin());
+    return ::testing::AssertionFailure()
+           << "outputs of " << actual.size() << " and " << expected.size()
+           << " bytes first differ at byte " << at << ":\n  actual:   " << around(actual, at)
+           << "\n  expected: " << around(expected, at);
 }
 
 // Whether a command of this name is on PATH.

@@ -31,16 +31,6 @@ namespace {
 const std::string kEnter = "\r";   // what the Enter key sends
 const std::string kCtrlD = "\x04"; // the terminal's end-of-file character
 
-// What the terminal shows of text written to it: each newline becomes a carriage return and a
-// newline.
-std::string onScreen(const std::string& text) {
-    std::string shown;
-    for (const char c : text) {
-        shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    }
-    return shown;
-}
-
 // Opens a new pseudo-terminal: our side, or -1 with errno saying why; `name` is then its other
 // side's path.
 int openPseudoTerminal(std::array<char, 128>& name) {
@@ -194,7 +184,7 @@ Writes writesToStandardOutput(std::istream& log) {
     return writes;
 }
 
-const std::string kFirstScreen = onScreen(joined(kStart + kEnd)); // before anything is typed
+const std::string kFirstScreen = withCrLf(joined(kStart + kEnd)); // before anything is typed
 
 // ---- Every row of the table that a person could type -------------------------------------------
 
@@ -217,7 +207,7 @@ void typeRow(Terminal& t, const Case& c, bool traced = false) {
         t.type(whole ? kEnter : kCtrlD + kCtrlD);
         expected += line + (whole ? "\r\n" : "");
         for (const std::string& word : wordsOf(line)) {
-            expected += onScreen(answerTo(word));
+            expected += withCrLf(answerTo(word));
         }
         ASSERT_TRUE(t.shows(expected)) << "after typing " << ::testing::PrintToString(line);
         from = whole ? newline + 1 : input.size();
@@ -301,7 +291,7 @@ protected:
 TEST_F(Typing, CtrlDWithinAWordNeitherEndsTheWordNorTheRun) {
     t.type("x" + kCtrlD);
     t.type("x" + kEnter);
-    EXPECT_TRUE(t.shows(kFirstScreen + "xx\r\n" + onScreen(answerTo("xx"))))
+    EXPECT_TRUE(t.shows(kFirstScreen + "xx\r\n" + withCrLf(answerTo("xx"))))
         << "one word, xx, to enqueue";
 }
 
@@ -311,7 +301,7 @@ TEST_F(Typing, SecondCtrlDAfterPartOfAWordMakesItATurnAndEndsTheRun) {
     t.type("x" + kCtrlD);
     t.type(kCtrlD);
     EXPECT_EQ(t.exitStatus(), 0);
-    EXPECT_EQ(t.screen, kFirstScreen + "x" + onScreen(answerTo("x")));
+    EXPECT_EQ(t.screen, kFirstScreen + "x" + withCrLf(answerTo("x")));
 }
 
 } // namespace
