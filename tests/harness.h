@@ -1,14 +1,17 @@
 // Starting the program under test in a process of its own, as a shell would start it, the time a
 // run may take, and how its output is compared with what it should be. Shared by the tests that
-// run the program as a process.
+// run the program as a process; the part that starts one is for POSIX systems, and a Windows
+// build's tests start the program in a way of their own.
 #pragma once
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -21,8 +24,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
-extern char** environ;
 
 namespace harness {
 
@@ -59,6 +60,14 @@ inline ::testing::AssertionResult sameBytes(const std::string& actual,
            << " bytes first differ at byte " << at << ":\n  actual:   " << around(actual, at)
            << "\n  expected: " << around(expected, at);
 }
+
+} // namespace harness
+
+#ifndef _WIN32
+
+extern char** environ;
+
+namespace harness {
 
 // Whether a command of this name is on PATH.
 inline bool onPath(const std::string& command) {
@@ -182,3 +191,5 @@ inline bool readSome(int fd, std::string& into) {
 }
 
 } // namespace harness
+
+#endif
