@@ -1,14 +1,19 @@
-// Starting the program under test in a process of its own, as a shell would start it, and the
-// time a run may take. Shared by the tests that run the program as a process.
+// Starting the program under test in a process of its own, as a shell would start it, the time a
+// run may take, and how its output is compared with what it should be. Shared by the tests that
+// run the program as a process; the part that starts one is for POSIX systems, and a Windows
+// build's tests start the program in a way of their own.
 #pragma once
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -19,8 +24,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
-extern char** environ;
 
 namespace harness {
 
@@ -37,6 +40,34 @@ inline std::string programUnderTest() {
     const char* named = std::getenv("QVS_PROGRAM");
     return named != nullptr && *named != '\0' ? named : QVS_PROGRAM;
 }
+
+// Where two long outputs first differ, around that place: a whole-output diff would take minutes.
+inline std::string around(const std::string& text, std::size_t at) {
+    const std::size_t from = at < 40 ? 0 : at - 40;
+    return ::testing::PrintToString(text.substr(from, 80));
+}
+
+inline ::testing::AssertionResult sameBytes(const std::string& actual,
+                                            const std::string& expected) {
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    const auto first =
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const auto at = static_cast<std::size_t>(first.first - actual.begin());
+    return ::testing::AssertionFailure()
+           << "outputs of " << actual.size() << " and " << expected.size()
+           << " bytes first differ at byte " << at << ":\n  actual:   " << around(actual, at)
+           << "\n  expected: " << around(expected, at);
+}
+
+} // namespace harness
+
+#ifndef _WIN32
+
+extern char** environ;
+
+namespace harness {
 
 // Whether a command of this name is on PATH.
 inline bool onPath(const std::string& command) {
@@ -160,3 +191,5 @@ inline bool readSome(int fd, std::string& into) {
 }
 
 } // namespace harness
+
+#endif

@@ -267,25 +267,6 @@ Input inputFor(Source source) {
 
 class Runs : public ::testing::TestWithParam<Case> {};
 
-// Where two long outputs first differ, around that place: a whole-output diff would take minutes.
-std::string around(const std::string& text, std::size_t at) {
-    const std::size_t from = at < 40 ? 0 : at - 40;
-    return ::testing::PrintToString(text.substr(from, 80));
-}
-
-::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected) {
-    if (actual == expected) {
-        return ::testing::AssertionSuccess();
-    }
-    const auto first =
-        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-    const auto at = static_cast<std::size_t>(first.first - actual.begin());
-    return ::testing::AssertionFailure()
-           << "outputs of " << actual.size() << " and " << expected.size()
-           << " bytes first differ at byte " << at << ":\n  actual:   " << around(actual, at)
-           << "\n  expected: " << around(expected, at);
-}
-
 ::testing::AssertionResult sameWrites(const Writes& actual, const Writes& expected) {
     if (actual == expected) {
         return ::testing::AssertionSuccess();
@@ -305,7 +286,7 @@ std::string around(const std::string& text, std::size_t at) {
 TEST_P(Runs, BytesThroughAPipe) {
     const Case& c = GetParam();
     const Outcome o = run(c.input.make(), inputFor(c.source), Output::Pipe);
-    EXPECT_TRUE(sameBytes(o.out, joined(c.turns.make())));
+    EXPECT_TRUE(harness::sameBytes(o.out, joined(c.turns.make())));
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, c.status);
 }

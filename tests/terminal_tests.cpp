@@ -31,14 +31,39 @@ namespace {
 const std::string kEnter = "\r";   // what the Enter key sends
 const std::string kCtrlD = "\x04"; // the terminal's end-of-file character
 
-// What the terminal shows of text written to it: each newline becomes a carriage return and a
-// newline.
-std::string onScreen(const std::string& text) {
-    std::string shown;
-    for (const char c : text) {
-        shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+// Opens a new pseudo-terminal: our side, or -1 with errno saying why; `name` is then its other
+// side's path.
+int openPseudoTerminal(std::array<char, 128>& name) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master >= 0 && (grantpt(master) != 0 || unlockpt(master) != 0 ||
+                        ptsname_r(master, name.data(), name.size()) != 0)) {
+        const int why = errno;
+        close(master);
+        errno = why;
+        return -1;
     }
-    return shown;
+    return master;
+}
+
+// Why the program cannot be typed at on this system, or "" if it can: a new pseudo-terminal is
+// opened from both sides.
+const std::string& withoutPseudoTerminals() {
+    static const std::string why = [] {
+        std::array<char, 128> name{};
+        const int master = openPseudoTerminal(name);
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open is how a device is opened
+        const int other = master < 0 ? -1 : open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        std::string error = other < 0 ? std::string("this system gives no pseudo-terminals: ") +
+                                            std::strerror(errno)
+                                      : "";
+        for (const int fd : {master, other}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        return error;
+    }();
+    return why;
 }
 
 // The program in a session of its own, with a new pseudo-terminal as its controlling terminal and
@@ -47,11 +72,10 @@ std::string onScreen(const std::string& text) {
 // typed, what we read is the screen.
 class Terminal {
 public:
-    explicit Terminal(std::vector<std::string> command = {})
-        : master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+    explicit Terminal(std::vector<std::string> command = {}) {
         std::array<char, 128> name{};
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
-            ptsname_r(master, name.data(), name.size()) != 0) {
+        master = openPseudoTerminal(name);
+        if (master < 0) {
             process.cannotStart(std::string("could not open a pseudo-terminal: ") +
                                 std::strerror(errno));
             return;
@@ -160,7 +184,7 @@ Writes writesToStandardOutput(std::istream& log) {
     return writes;
 }
 
-const std::string kFirstScreen = onScreen(joined(kStart + kEnd)); // before anything is typed
+const std::string kFirstScreen = withCrLf(joined(kStart + kEnd)); // before anything is typed
 
 // ---- Every row of the table that a person could type -------------------------------------------
 
@@ -183,7 +207,7 @@ void typeRow(Terminal& t, const Case& c, bool traced = false) {
         t.type(whole ? kEnter : kCtrlD + kCtrlD);
         expected += line + (whole ? "\r\n" : "");
         for (const std::string& word : wordsOf(line)) {
-            expected += onScreen(answerTo(word));
+            expected += withCrLf(answerTo(word));
         }
         ASSERT_TRUE(t.shows(expected)) << "after typing " << ::testing::PrintToString(line);
         from = whole ? newline + 1 : input.size();
@@ -208,7 +232,15 @@ std::vector<Case> typableRows() {
     return typable;
 }
 
-class Typed : public ::testing::TestWithParam<Case> {};
+// Each row typed on a terminal of its own; skipped, saying why, where there are none.
+class Typed : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        if (!withoutPseudoTerminals().empty()) {
+            GTEST_SKIP() << withoutPseudoTerminals();
+        }
+    }
+};
 
 TEST_P(Typed, ScreenShowsEachAnswerAfterItsLine) {
     Terminal t;
@@ -244,6 +276,9 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Typed, ::testing::ValuesIn(typableRows()),
 class Typing : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!withoutPseudoTerminals().empty()) {
+            GTEST_SKIP() << withoutPseudoTerminals();
+        }
         ASSERT_TRUE(t.started());
         ASSERT_TRUE(t.shows(kFirstScreen));
     }
@@ -256,7 +291,7 @@ protected:
 TEST_F(Typing, CtrlDWithinAWordNeitherEndsTheWordNorTheRun) {
     t.type("x" + kCtrlD);
     t.type("x" + kEnter);
-    EXPECT_TRUE(t.shows(kFirstScreen + "xx\r\n" + onScreen(answerTo("xx"))))
+    EXPECT_TRUE(t.shows(kFirstScreen + "xx\r\n" + withCrLf(answerTo("xx"))))
         << "one word, xx, to enqueue";
 }
 
@@ -266,7 +301,7 @@ TEST_F(Typing, SecondCtrlDAfterPartOfAWordMakesItATurnAndEndsTheRun) {
     t.type("x" + kCtrlD);
     t.type(kCtrlD);
     EXPECT_EQ(t.exitStatus(), 0);
-    EXPECT_EQ(t.screen, kFirstScreen + "x" + onScreen(answerTo("x")));
+    EXPECT_EQ(t.screen, kFirstScreen + "x" + withCrLf(answerTo("x")));
 }
 
 } // namespace

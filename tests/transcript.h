@@ -92,6 +92,16 @@ inline std::string answerTo(const std::string& word) {
     return joined(Writes(turn.begin() + 1, turn.end())) + kPrompt;
 }
 
+// The text with each newline as a carriage return and a newline: what a terminal shows of text
+// written to it, and what a text stream of Windows' C library writes.
+inline std::string withCrLf(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        shown += c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1);
+    }
+    return shown;
+}
+
 // ---- The table of runs -------------------------------------------------------------------------
 
 inline std::string repeat(const std::string& text, int times) {
