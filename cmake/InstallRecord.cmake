@@ -15,10 +15,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/Lines.cmake)
 set(plan "${build}/CMakeFiles/install-plan")
 set(destdir "$ENV{DESTDIR}")
 
-# Fails unless `path` is absolute, on one line, and has no ";" (CMake's manifest would split it),
-# no backslash (CMake's install drops it) and no "." or ".." component.
+# Fails unless `path` is absolute (on Windows, from a drive), on one line, and has no ";" (CMake's
+# manifest would split it), no backslash (CMake's install drops it) and no "." or ".." component.
 function(qvs_recordable path)
-  if(path MATCHES "[;\n\\]" OR NOT path MATCHES "^/" OR "${path}/" MATCHES "/[.][.]?/")
+  if(path MATCHES "[;\n\\]" OR NOT path MATCHES "^([A-Za-z]:)?/"
+      OR "${path}/" MATCHES "/[.][.]?/")
     message(FATAL_ERROR "Cannot install into \"${path}\": the install record holds absolute paths \
 one a line, with no \";\", no backslash and no \".\" or \"..\" component (check DESTDIR and the \
 prefix). Nothing was installed.")
