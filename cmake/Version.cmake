@@ -1,17 +1,36 @@
 # The version of the packages made from the tree at SOURCE_DIR and the time their files are dated
-# at, for the scripts that make them (Deb.cmake, Tarball.cmake). They run when their targets are
-# built, so a package always names the tree as it is then, however long ago the build directory
-# was configured.
+# at, for the scripts that make them (Deb.cmake, Tarball.cmake), which run when their targets are
+# built: a package names the tree as it is then, however long ago the build directory was
+# configured. The inputs, with -D: SOURCE_DIR, BUILD_DIR, PROJECT_NAME, PROJECT_VERSION and GIT.
 #
-# A release is the commit that writes its version into project() in CMakeLists.txt. That commit's
-# packages carry the version alone; the Nth commit after it carries VERSION+N.gHASH, HASH being the
-# first 12 hex digits of the commit's name, which dpkg sorts after the release and after every
-# earlier commit. The files are dated at the commit. An unpacked source tarball, which is no
-# clone, has both in its .tarball-version file. The inputs, with -D: SOURCE_DIR, PROJECT_NAME,
-# PROJECT_VERSION and GIT, the git command (empty where there is none).
+# A release is the oldest commit that writes `project(NAME VERSION X.Y.Z` into CMakeLists.txt. Its
+# packages are X.Y.Z; the Nth commit after it makes X.Y.Z+N.gHASH, HASH being the first 12 hex
+# digits of the commit's name, which dpkg sorts after the release and after every earlier commit.
+# The files are dated at the commit. An unpacked source tarball, which is no clone, has both in
+# its .tarball-version file.
 
-# git in SOURCE_DIR (or in the directory after IN), blind to the user's and the system's configuration; the rest of the arguments
-# are git's. Its output, without the trailing newline, goes to `out`.
+include(${CMAKE_CURRENT_LIST_DIR}/Lines.cmake)
+
+# git blinded to the environment's repository, to the user's and the system's configuration and
+# attributes, and to line-end conversion; but for the directories the user declared safe.
+set(qvs_git_env ${CMAKE_COMMAND} -E env --unset=GIT_DIR --unset=GIT_WORK_TREE
+  --unset=GIT_INDEX_FILE --unset=GIT_OBJECT_DIRECTORY GIT_CONFIG_NOSYSTEM=1
+  GIT_CONFIG_GLOBAL=/dev/null GIT_ATTR_NOSYSTEM=1 LC_ALL=C)
+set(qvs_git_options -c core.autocrlf=false -c core.eol=lf -c core.attributesFile=/dev/null
+  -c core.quotePath=false)
+foreach(scope --system --global)
+  if(GIT)
+    execute_process(COMMAND ${GIT} config ${scope} --get-all safe.directory OUTPUT_VARIABLE safe
+      ERROR_QUIET)
+    string(REGEX MATCHALL "[^\n]+" safe "${safe}")
+    foreach(dir IN LISTS safe)
+      list(APPEND qvs_git_options -c "safe.directory=${dir}")
+    endforeach()
+  endif()
+endforeach()
+
+# git in SOURCE_DIR, or in the directory after IN; its output, without the trailing newline, goes
+# to `out`.
 function(qvs_git out)
   set(dir "${SOURCE_DIR}")
   set(args ${ARGN})
@@ -21,10 +40,9 @@ function(qvs_git out)
   endif()
   if(NOT GIT)
     message(FATAL_ERROR "git is needed to make the packages of a clone; install it, then \
-configure again.")
+configure again. Nothing was made.")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
-    LC_ALL=C ${GIT} -C "${dir}" -c core.autocrlf=false -c core.eol=lf ${args}
+  execute_process(COMMAND ${qvs_git_env} ${GIT} -C "${dir}" ${qvs_git_options} ${args}
     OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE failed
     OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(failed)
@@ -33,27 +51,66 @@ configure again.")
   set(${out} "${output}" PARENT_SCOPE)
 endfunction()
 
-# Fails, naming them, unless the files that git tracks hold what the commit holds, byte for byte:
-# a package is made from the working tree, and must be what its version names. The refresh makes
-# git read every file again, so that no line-end conversion hides a change.
+# Fails, naming them, unless every file of the commit is in the working tree with the commit's
+# bytes, as git hashes them with no conversion at all: a package is built from the working tree,
+# and must be what its version names.
 function(qvs_require_committed)
-  qvs_git(ignored update-index -q --really-refresh)
-  qvs_git(changed diff-index --name-only HEAD --)
+  qvs_git(listing ls-tree -r HEAD)
+  set(paths "")
+  set(expected "")
+  set(changed "")
+  string(APPEND listing "\n")
+  while(NOT listing STREQUAL "")
+    qvs_pop_line(listing entry)
+    if(NOT entry MATCHES "^([0-7]+) blob ([0-9a-f]+)\t([^\"].*)$")
+      message(FATAL_ERROR "The commit holds an entry that cannot be packaged: ${entry}")
+    endif()
+    set(file "${SOURCE_DIR}/${CMAKE_MATCH_3}")
+    if(CMAKE_MATCH_1 STREQUAL "120000")
+      file(READ_SYMLINK "${file}" target)
+      qvs_git(committed cat-file blob ${CMAKE_MATCH_2})
+      if(NOT IS_SYMLINK "${file}" OR NOT target STREQUAL committed)
+        string(APPEND changed "  ${CMAKE_MATCH_3}\n")
+      endif()
+    elseif(NOT EXISTS "${file}" OR IS_SYMLINK "${file}" OR IS_DIRECTORY "${file}")
+      string(APPEND changed "  ${CMAKE_MATCH_3}\n")
+    else()
+      string(APPEND paths "${CMAKE_MATCH_3}\n")
+      string(APPEND expected "${CMAKE_MATCH_2}\n")
+    endif()
+  endwhile()
+  file(WRITE "${BUILD_DIR}/CMakeFiles/tracked-files.txt" "${paths}")
+  execute_process(COMMAND ${qvs_git_env} ${GIT} -C "${SOURCE_DIR}" ${qvs_git_options}
+    hash-object --no-filters --stdin-paths INPUT_FILE "${BUILD_DIR}/CMakeFiles/tracked-files.txt"
+    OUTPUT_VARIABLE hashed COMMAND_ERROR_IS_FATAL ANY)
+  while(NOT paths STREQUAL "")
+    qvs_pop_line(paths path)
+    qvs_pop_line(expected blob)
+    qvs_pop_line(hashed sum)
+    if(NOT sum STREQUAL blob)
+      string(APPEND changed "  ${path}\n")
+    endif()
+  endwhile()
   if(NOT changed STREQUAL "")
-    string(REPLACE "\n" "\n  " changed "${changed}")
-    message(FATAL_ERROR "The tree has changes that are not committed:\n  ${changed}\nA package \
-holds what its commit holds: commit the changes, or stash them, then build it again. (A file \
-that git shows as unchanged is listed when git converts its line ends, as core.autocrlf does.) \
-Nothing was made.")
+    message(FATAL_ERROR "The tree has changes that are not committed:\n${changed}A package holds \
+what its commit holds: commit the changes, or stash them, then build it again. (A file that git \
+shows as unchanged is listed when git converts its line ends, as core.autocrlf does.) Nothing \
+was made.")
   endif()
 endfunction()
 
-# Sets `out_version` and `out_epoch` for the tree.
+# Sets `out_version` and `out_epoch` for the tree; fails on a SOURCE_DATE_EPOCH that is no time.
 function(qvs_version out_version out_epoch)
-  if(NOT EXISTS "${SOURCE_DIR}/.git")
-    if(NOT EXISTS "${SOURCE_DIR}/.tarball-version")
-      message(FATAL_ERROR "${SOURCE_DIR} is neither a git clone nor an unpacked source tarball, \
-so the version of its packages is not known. Nothing was made.")
+  string(LENGTH "$ENV{SOURCE_DATE_EPOCH}" digits)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH} AND (NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$"
+      OR digits GREATER 10))
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"$ENV{SOURCE_DATE_EPOCH}\", which is not a number \
+of seconds since 1970 of at most ten digits: set it to one, or unset it. Nothing was made.")
+  endif()
+  if(EXISTS "${SOURCE_DIR}/.tarball-version")
+    if(EXISTS "${SOURCE_DIR}/.git")
+      message(FATAL_ERROR "${SOURCE_DIR} is both a git clone and an unpacked source tarball (it \
+holds .tarball-version), so the version of its packages is not known. Nothing was made.")
     endif()
     file(READ "${SOURCE_DIR}/.tarball-version" recorded)
     string(REGEX MATCH "^([0-9.]+)(\\+[0-9]+\\.g[0-9a-f]+)? ([0-9]+)\n$" valid "${recorded}")
@@ -65,6 +122,10 @@ ${PROJECT_VERSION} and a time. Nothing was made.")
     set(${out_epoch} "${CMAKE_MATCH_3}" PARENT_SCOPE)
     return()
   endif()
+  if(NOT EXISTS "${SOURCE_DIR}/.git")
+    message(FATAL_ERROR "${SOURCE_DIR} is neither a git clone nor an unpacked source tarball, \
+so the version of its packages is not known. Nothing was made.")
+  endif()
   qvs_git(shallow rev-parse --is-shallow-repository)
   if(shallow STREQUAL "true")
     message(FATAL_ERROR "${SOURCE_DIR} is a shallow clone: the version counts the commits since \
@@ -72,12 +133,16 @@ the release, and some of them are missing. Run `git fetch --unshallow`, then bui
 Nothing was made.")
   endif()
   qvs_require_committed()
-  qvs_git(release log -1 --no-show-signature --format=%H
-    "-Sproject(${PROJECT_NAME} VERSION ${PROJECT_VERSION}" -- CMakeLists.txt)
-  if(release STREQUAL "")
-    message(FATAL_ERROR "No commit writes `project(${PROJECT_NAME} VERSION ${PROJECT_VERSION}` \
-into CMakeLists.txt, so the release that the version counts from is not known. Nothing was made.")
+  set(line "project(${PROJECT_NAME} VERSION ${PROJECT_VERSION}")
+  file(READ "${SOURCE_DIR}/CMakeLists.txt" text)
+  string(FIND "\n${text}" "\n${line}" first)
+  string(FIND "${text}" "${line}" last REVERSE)
+  if(first EQUAL -1 OR NOT first EQUAL last)
+    message(FATAL_ERROR "CMakeLists.txt must write `${line}` once, on one line of its own, for \
+the release it names to be found. Nothing was made.")
   endif()
+  qvs_git(releases log --reverse --no-show-signature --format=%H "-S${line}" -- CMakeLists.txt)
+  string(REGEX MATCH "^[0-9a-f]+" release "${releases}")
   qvs_git(count rev-list --count "${release}..HEAD")
   qvs_git(head log -1 --no-show-signature --format=%H:%ct HEAD)
   string(REGEX MATCH "^([0-9a-f]+):([0-9]+)$" head "${head}")
