@@ -3,16 +3,13 @@
 # modes; the files are dated at the commit unless SOURCE_DATE_EPOCH says otherwise; and cpack
 # stages in a new directory of its own, whose name no glob misreads. The package is written, with its
 # checksum, only once it holds every file the install puts and its dependencies are computed; the
-# one an earlier run made goes first, so that the build directory holds the current one alone.
+# ones earlier runs made go first, so that the build directory holds the current one alone.
 # The inputs are Version.cmake's, BUILD_DIR and CPACK, given with -D by the `deb` target.
 
 include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
 qvs_version(version epoch)
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-elseif(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"$ENV{SOURCE_DATE_EPOCH}\", which is not a number \
-of seconds since 1970: set it to one, or unset it. Nothing was made.")
 endif()
 
 execute_process(COMMAND mktemp -d /tmp/queue-via-stacks-deb.XXXXXXXXXX OUTPUT_VARIABLE stage
@@ -27,7 +24,8 @@ if(failed OR NOT count EQUAL 1)
   message(FATAL_ERROR "cpack failed. Nothing was made.")
 endif()
 execute_process(COMMAND dpkg-deb -c ${made} OUTPUT_VARIABLE listing)
-execute_process(COMMAND dpkg-deb -f ${made} Depends OUTPUT_VARIABLE depends)
+execute_process(COMMAND dpkg-deb -f ${made} Depends OUTPUT_VARIABLE depends
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
 string(REGEX MATCHALL "\n[-l][^\n]* \\./[^\n]+" files "\n${listing}")
 list(TRANSFORM files REPLACE "^\n[^\n]* \\.(/[^\n]+)$" "\\1")
 list(SORT files)
@@ -39,13 +37,21 @@ if(NOT files STREQUAL installed OR depends STREQUAL "")
 with its dependencies computed: it holds (${files}), Depends \"${depends}\". Nothing was made.")
 endif()
 
-set(last ${BUILD_DIR}/CMakeFiles/queue-via-stacks-deb.txt)
-if(EXISTS ${last})
-  file(READ ${last} earlier)
-  file(REMOVE "${BUILD_DIR}/${earlier}" "${BUILD_DIR}/${earlier}.sha256")
-endif()
+# The packages that earlier runs made here: each beside the checksum file they wrote, which
+# still names it and matches it.
+qvs_glob_escape("${BUILD_DIR}" escaped)
+file(GLOB earlier LIST_DIRECTORIES false RELATIVE "${BUILD_DIR}" "${escaped}/queue-via-stacks_*.deb")
+foreach(name IN LISTS earlier)
+  set(file "${BUILD_DIR}/${name}")
+  if(EXISTS "${file}.sha256")
+    file(SHA256 "${file}" sum)
+    file(READ "${file}.sha256" recorded)
+    if(recorded STREQUAL "${sum}  ${name}\n")
+      file(REMOVE "${file}" "${file}.sha256")
+    endif()
+  endif()
+endforeach()
 get_filename_component(name ${made} NAME)
 file(COPY_FILE ${made} ${BUILD_DIR}/${name})
 file(REMOVE_RECURSE ${stage})
-file(WRITE ${last} ${name})
 qvs_write_checksum(${BUILD_DIR}/${name})

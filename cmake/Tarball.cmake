@@ -1,5 +1,5 @@
 # Makes BUILD_DIR/NAME-VERSION.tar.gz: `git archive` of HEAD under git's own defaults, whatever
-# the user's configuration says, with the file .tarball-version beside the tracked ones, gzipped
+# the user's configuration and attributes say, with the file .tarball-version beside the tracked ones, gzipped
 # with `gzip -9 -n` whatever GZIP says. It is written, with its checksum, only once it is known to
 # hold exactly the commit's files, their bytes and their modes: unpacked, they make the commit's
 # own tree. The inputs are Version.cmake's, BUILD_DIR and GZIP, given with -D by the
@@ -20,8 +20,8 @@ set(check ${BUILD_DIR}/CMakeFiles/tarball-check)
 file(REMOVE_RECURSE ${check})
 file(MAKE_DIRECTORY ${check}/tree)
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null ${GIT}
-    -C "${SOURCE_DIR}" -c tar.umask=022 archive --format=tar --prefix=${base}/
+  COMMAND ${qvs_git_env} ${GIT} -C "${SOURCE_DIR}" ${qvs_git_options} -c tar.umask=022
+    archive --format=tar --prefix=${base}/
     "--add-virtual-file=${base}/.tarball-version:${version} ${epoch}\n" HEAD
   COMMAND ${CMAKE_COMMAND} -E env --unset=GZIP ${GZIP} -9 -n
   OUTPUT_FILE ${check}/${base}.tar.gz RESULTS_VARIABLE results)
@@ -39,8 +39,9 @@ endif()
 qvs_git(tree rev-parse HEAD^{tree})
 if(NOT recorded STREQUAL "${version} ${epoch}\n" OR NOT packed STREQUAL "040000 tree ${tree}\t${base}")
   file(REMOVE_RECURSE ${check})
-  message(FATAL_ERROR "git archive or gzip made no tarball that holds exactly the commit's files \
-(statuses ${results}). Nothing was made.")
+  message(FATAL_ERROR "git archive and gzip made no tarball that holds exactly the commit's files \
+(statuses ${results}); the repository's own .git/info/attributes, or a filter it names, may have \
+changed them. Nothing was made.")
 endif()
 file(RENAME ${check}/${base}.tar.gz ${BUILD_DIR}/${base}.tar.gz)
 file(REMOVE_RECURSE ${check})
