@@ -22,6 +22,16 @@ endforeach()
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/InstallRecord.cmake ALL_COMPONENTS)
 
+# Once the whole tree has been read: every rule must be in that component, which the package holds.
+function(qvs_check_components)
+  get_cmake_property(components COMPONENTS)
+  if(NOT components STREQUAL "program")
+    message(FATAL_ERROR "Every install rule belongs to the component `program`, which the Debian \
+package holds, but the rules name: ${components}")
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL qvs_check_components)
+
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DRECORD=${PROJECT_BINARY_DIR}/install_record.txt
     -P ${CMAKE_CURRENT_LIST_DIR}/Uninstall.cmake

@@ -1,10 +1,10 @@
 # The install's first step, run by the build directory's cmake_install.cmake before it copies
 # anything. It runs the whole install into a scratch directory, which shows what every rule of the
-# tree puts where; refuses a destination the record could not hold exactly; appends to
-# install_record.txt each file to put and each directory to make, with the links of their
-# existing part resolved; then makes those directories, 0755 whatever the umask. An install that
-# stops half way can still be uninstalled. The scratch install and cpack's set QVS_NO_RECORD, and
-# record nothing.
+# tree puts where, directories and files alike; refuses a destination the record could not hold
+# exactly; appends to install_record.txt each file to put and each directory to make, with the
+# links of their existing part resolved; then makes those directories, 0755 whatever the umask.
+# An install that stops half way can still be uninstalled. The scratch install and cpack's set
+# QVS_NO_RECORD, and record nothing.
 
 if(DEFINED ENV{QVS_NO_RECORD})
   return()
@@ -15,8 +15,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/Lines.cmake)
 set(plan "${build}/CMakeFiles/install-plan")
 set(destdir "$ENV{DESTDIR}")
 
-# Fails unless `path` is absolute (on Windows, from a drive), on one line, and has no ";" (CMake's
-# manifest would split it), no backslash (CMake's install drops it) and no "." or ".." component.
+# Fails unless `path` is absolute (on Windows, from a drive), on one line, and has no ";" (a list
+# would split it), no backslash (CMake's install drops it) and no "." or ".." component.
 function(qvs_recordable path)
   if(path MATCHES "[;\n\\]" OR NOT path MATCHES "^([A-Za-z]:)?/"
       OR "${path}/" MATCHES "/[.][.]?/")
@@ -37,19 +37,35 @@ execute_process(COMMAND ${CMAKE_COMMAND} "-DCMAKE_INSTALL_PREFIX=${CMAKE_INSTALL
   OUTPUT_QUIET ERROR_VARIABLE error RESULT_VARIABLE failed)
 set(ENV{DESTDIR} "${destdir}")
 unset(ENV{QVS_NO_RECORD})
-set(manifest "${build}/install_manifest.txt")
-if(CMAKE_INSTALL_COMPONENT)
-  set(manifest "${build}/install_manifest_${CMAKE_INSTALL_COMPONENT}.txt")
-endif()
-if(failed OR NOT EXISTS "${manifest}")
+if(failed)
   message(FATAL_ERROR "The install could not be tried out: ${error}\nNothing was installed.")
 endif()
-file(READ "${manifest}" planned)
-if(NOT planned MATCHES "(^|\n)$")
-  string(APPEND planned "\n")
-endif()
 
-# Each planned file, after each directory to make for it, as a line of the record, once.
+# Sets `out` to the directory `dir` with the links of its existing part resolved.
+function(qvs_resolve dir out)
+  set(rest "")
+  while(NOT EXISTS "${dir}" AND NOT IS_SYMLINK "${dir}")
+    get_filename_component(part "${dir}" NAME)
+    set(rest "/${part}${rest}")
+    get_filename_component(dir "${dir}" DIRECTORY)
+  endwhile()
+  file(REAL_PATH "${dir}" real)
+  string(REGEX REPLACE "/$" "" real "${real}")
+  set(${out} "${real}${rest}" PARENT_SCOPE)
+endfunction()
+
+# Adds `line` to the record's new lines unless the record has it already.
+function(qvs_add line)
+  string(FIND "\n${lines}" "\n${line}\n" seen)
+  if(seen EQUAL -1)
+    set(lines "${lines}${line}\n" PARENT_SCOPE)
+    set(new "${new}${line}\n" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Everything the scratch install put, parents before what they hold: a line for each file, and
+# for each directory that does not exist yet. A name with a ";", which the glob's list splits, is
+# not found, and refused.
 set(record "${build}/install_record.txt")
 set(lines "")
 if(EXISTS "${record}")
@@ -57,37 +73,34 @@ if(EXISTS "${record}")
 endif()
 set(new "")
 set(dirs "")
-macro(qvs_add line)
-  string(FIND "\n${lines}" "\n${line}\n" seen)
-  if(seen EQUAL -1)
-    string(APPEND lines "${line}\n")
-    string(APPEND new "${line}\n")
-  endif()
-endmacro()
+qvs_glob_escape("${plan}" pattern)
+file(GLOB_RECURSE planned LIST_DIRECTORIES true "${pattern}/*")
+string(REPLACE ";" "\n" planned "${planned}")
+string(LENGTH "${plan}" skip)
+if(NOT planned STREQUAL "")
+  string(APPEND planned "\n")
+endif()
 while(NOT planned STREQUAL "")
-  qvs_pop_line(planned file)
-  if(NOT EXISTS "${plan}${file}" AND NOT IS_SYMLINK "${plan}${file}")
-    message(FATAL_ERROR "Cannot record \"${destdir}${file}\": CMake's manifest split the path. \
-Nothing was installed.")
+  qvs_pop_line(planned found)
+  string(SUBSTRING "${found}" ${skip} -1 path)
+  if(NOT EXISTS "${found}" AND NOT IS_SYMLINK "${found}")
+    message(FATAL_ERROR "Cannot record \"${destdir}${path}\" exactly. Nothing was installed.")
   endif()
-  get_filename_component(real "${destdir}${file}" DIRECTORY)
-  set(missing "")
-  while(NOT EXISTS "${real}" AND NOT IS_SYMLINK "${real}")
-    get_filename_component(part "${real}" NAME)
-    set(missing "${part}\n${missing}")
-    get_filename_component(real "${real}" DIRECTORY)
-  endwhile()
-  file(REAL_PATH "${real}" real)
-  string(REGEX REPLACE "^/$" "" real "${real}")
-  while(NOT missing STREQUAL "")
-    qvs_pop_line(missing part)
-    string(APPEND real "/${part}")
-    string(APPEND dirs "${real}\n")
-    qvs_add("dir ${real}")
-  endwhile()
-  get_filename_component(name "${file}" NAME)
-  qvs_recordable("${real}/${name}")
-  qvs_add("file ${real}/${name}")
+  set(dest "${destdir}${path}")
+  if(IS_DIRECTORY "${found}" AND NOT IS_SYMLINK "${found}")
+    if(NOT EXISTS "${dest}" AND NOT IS_SYMLINK "${dest}")
+      qvs_resolve("${dest}" real)
+      qvs_recordable("${real}")
+      qvs_add("dir ${real}")
+      string(APPEND dirs "${real}\n")
+    endif()
+  else()
+    get_filename_component(dir "${dest}" DIRECTORY)
+    get_filename_component(name "${dest}" NAME)
+    qvs_resolve("${dir}" real)
+    qvs_recordable("${real}/${name}")
+    qvs_add("file ${real}/${name}")
+  endif()
 endwhile()
 file(REMOVE_RECURSE "${plan}")
 

@@ -1,8 +1,10 @@
-# Removes what the installs from one build directory recorded in RECORD (-D), newest line first:
-# each file, then each directory they made, with rmdir, which removes only an empty one. A path
-# that now leads through a link is left alone. What it cannot remove it names and keeps in the
-# record for another try, and then fails. A line that no install wrote stops it before it
-# removes anything.   cmake -DRECORD=BUILD/install_record.txt -P cmake/Uninstall.cmake
+# Removes what the installs from one build directory recorded in RECORD (-D): each file, then each
+# directory they made, with rmdir, which removes only an empty one, tried again for as long as one
+# goes, so that each goes once what it held has gone. A path that now leads through a link is left
+# alone. What it cannot remove it names and keeps in the record for another try, and then fails.
+# A line that no install wrote stops it before it removes anything.
+#
+#   cmake -DRECORD=BUILD/install_record.txt -P cmake/Uninstall.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/Lines.cmake)
 if(NOT EXISTS "${RECORD}")
@@ -13,38 +15,60 @@ file(READ "${RECORD}" text)
 if(NOT text MATCHES "^((file|dir) ([A-Za-z]:)?/[^\n]*\n)*$")
   message(FATAL_ERROR "${RECORD} holds a line that no install wrote. Nothing was removed.")
 endif()
-set(newest_first "")
-while(NOT text STREQUAL "")
-  qvs_pop_line(text line)
-  set(newest_first "${line}\n${newest_first}")
-endwhile()
 
-set(kept "")
-while(NOT newest_first STREQUAL "")
-  qvs_pop_line(newest_first line)
-  string(REGEX REPLACE "^(file|dir) " "" path "${line}")
+# Whether `path` is still where the install recorded it, reached through no link put since.
+function(qvs_in_place path out)
   get_filename_component(dir "${path}" DIRECTORY)
   file(REAL_PATH "${dir}" real)
-  set(why "")
+  string(COMPARE EQUAL "${real}" "${dir}" same)
+  set(${out} ${same} PARENT_SCOPE)
+endfunction()
+
+set(kept "")
+set(dirs "")
+while(NOT text STREQUAL "")
+  qvs_pop_line(text line)
+  string(REGEX REPLACE "^(file|dir) " "" path "${line}")
+  qvs_in_place("${path}" in_place)
   if(NOT EXISTS "${path}" AND NOT IS_SYMLINK "${path}")
-    continue()
-  elseif(NOT real STREQUAL dir)
-    set(why "a link now stands in its way")
+    # Gone already: nothing to remove, nothing to keep.
+  elseif(NOT in_place)
+    message(STATUS "Keeping ${path}: a link now stands in its way")
+    string(APPEND kept "${line}\n")
   elseif(line MATCHES "^dir ")
-    execute_process(COMMAND rmdir -- "${path}" RESULT_VARIABLE failed ERROR_VARIABLE why
-      ERROR_STRIP_TRAILING_WHITESPACE)
+    string(APPEND dirs "${path}\n")
   else()
     file(REMOVE "${path}")
     if(EXISTS "${path}" OR IS_SYMLINK "${path}")
-      set(why "it could not be removed")
+      message(STATUS "Keeping ${path}: it could not be removed")
+      string(APPEND kept "${line}\n")
+    else()
+      message(STATUS "Removed ${path}")
     endif()
   endif()
-  if(why STREQUAL "")
-    message(STATUS "Removed ${path}")
-  else()
-    message(STATUS "Keeping ${path}: ${why}")
-    set(kept "${line}\n${kept}")
-  endif()
+endwhile()
+
+set(progress TRUE)
+while(progress)
+  set(progress FALSE)
+  set(left "${dirs}")
+  set(dirs "")
+  while(NOT left STREQUAL "")
+    qvs_pop_line(left dir)
+    execute_process(COMMAND rmdir -- "${dir}" RESULT_VARIABLE failed ERROR_QUIET)
+    if(failed)
+      string(APPEND dirs "${dir}\n")
+    else()
+      message(STATUS "Removed ${dir}/")
+      set(progress TRUE)
+    endif()
+  endwhile()
+endwhile()
+while(NOT dirs STREQUAL "")
+  qvs_pop_line(dirs dir)
+  execute_process(COMMAND rmdir -- "${dir}" ERROR_VARIABLE why ERROR_STRIP_TRAILING_WHITESPACE)
+  message(STATUS "Keeping ${dir}/: ${why}")
+  string(APPEND kept "dir ${dir}\n")
 endwhile()
 
 if(kept STREQUAL "")
