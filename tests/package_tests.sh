@@ -17,6 +17,8 @@ repository=$work/repository
 clone="$work/clone [x] *?"
 built="$work/build [1]"
 mkdir -p "$work"
+# git as it comes, whatever the user's own configuration: the cases set what they try.
+export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
 
 # The commands as the README shows them; a case fails if the README no longer does.
 test_command='cmake -S . -B build && cmake --build build -j2 && ctest --test-dir build --output-on-failure'
@@ -81,16 +83,19 @@ listing() { (cd "$1" && find . -printf '%M %P\n' | LC_ALL=C sort); }
 case_repository() {
   need git
   rm -rf "$repository" && mkdir -p "$repository"
+  # The tracked files, as they are now; in an unpacked tarball, every file but the build
+  # directories' (those that hold a CMakeCache.txt) and .tarball-version.
   if [ -e "$source/.git" ]; then
-    (cd "$source" && git ls-files -z --cached --others --exclude-standard) \
-      | (cd "$source" && xargs -0 cp --parents -P -t "$repository" 2>/dev/null) || true
+    (cd "$source" && git ls-files -z --cached | while IFS= read -r -d '' file; do
+      if [ -e "$file" ] || [ -L "$file" ]; then printf '%s\0' "$file"; fi
+    done | xargs -0 cp --parents -P -t "$repository")
   else
-    (cd "$source" && find . -path ./build -prune -o -path './build-*' -prune -o -type f \
-      ! -name .tarball-version -print0 | xargs -0 cp --parents -P -t "$repository")
+    (cd "$source" && find . -type d -exec test -e '{}/CMakeCache.txt' ';' -prune -o -type f \
+      ! -path ./.tarball-version -print0 | xargs -0 cp --parents -P -t "$repository")
   fi
   git -C "$repository" init -q
   commit "$repository" "the tree under test"
-  echo "repository: one commit of the tree as it is now"
+  echo "repository: one commit of the tracked files as they are now"
 }
 
 case_built() {
@@ -137,7 +142,8 @@ case_manual_page_reads_as_it_stands() {
 }
 
 # The tarball holds exactly the tracked files and .tarball-version; unpacked, it passes the
-# README's test command, makes the same package to the byte, and refuses to make a tarball.
+# README's test command, makes the same package to the byte, and refuses to make a tarball; put
+# under git, its version is no longer known, and it is refused.
 case_tarball_holds_the_commit_and_rebuilds_the_package() {
   [ -z "${QVS_NESTED_PACKAGE_TESTS:-}" ] || { echo "skipped: run inside an unpacked tarball's tests"; exit 77; }
   local tarball deb base unpacked=$work/unpacked
@@ -153,7 +159,10 @@ case_tarball_holds_the_commit_and_rebuilds_the_package() {
   cmake --build "$unpacked/$base/build" --target deb >/dev/null
   cmp "$deb" "$unpacked/$base/build/$(basename "$deb")"
   refused "is not one" cmake --build "$unpacked/$base/build" --target package_source
-  echo "tarball: exactly the commit's files; unpacked, it passes the tests and makes the same package"
+  git -C "$unpacked/$base" init -q && commit "$unpacked/$base" "the tarball, put under git"
+  refused "both a git clone and an unpacked source tarball" \
+    cmake --build "$unpacked/$base/build" --target deb
+  echo "tarball: exactly the commit's files; unpacked, it passes the tests and makes the same package; put under git, it is refused"
 }
 
 # Another clone of the commit, as a worktree under a build/ path, under a hostile git configuration,
@@ -191,27 +200,34 @@ case_every_clone_makes_the_same_bytes() {
 # release sorts after them all. The build directory holds the newest package alone. A shallow
 # clone is refused, and so is a tree with changes not committed, for both packages.
 case_versions_follow_the_history() {
-  local at=$work/history build=$work/history-build versions=() change
+  local at=$work/history build=$work/history-build versions=() released
   rm -rf "$at" "$at-shallow" "$build"
   clone_and_build "$at" "$build"
-  for change in "a change" "another change" "release 99.0.0" ""; do
+  released=$(sed -n 's/^project(queue_via_stacks VERSION \([0-9.]*\).*/\1/p' "$at/CMakeLists.txt")
+  # Builds the package, adding its version to `versions`.
+  deb_version() {
     cmake --build "$build" --target deb >/dev/null
     versions+=("$(dpkg-deb -f "$(only "$build" "queue-via-stacks_*.deb")" Version)")
-    if [ "$change" = "release 99.0.0" ]; then
-      sed -i 's/^project(queue_via_stacks VERSION [0-9.]*/project(queue_via_stacks VERSION 99.0.0/' \
-        "$at/CMakeLists.txt"
-    elif [ -n "$change" ]; then
-      echo "// $change" >>"$at/main.cpp"
-    fi
-    [ -z "$change" ] || commit "$at" "$change"
-  done
+  }
+  deb_version
+  echo "// a change" >>"$at/main.cpp" && commit "$at" "a change"
+  deb_version
+  echo "# project(queue_via_stacks VERSION $released, quoted" >>"$at/CMakeLists.txt"
+  commit "$at" "a comment that quotes the version line"
+  refused "must write \`project(queue_via_stacks VERSION $released\` once" \
+    cmake --build "$build" --target deb
+  sed -i '$d' "$at/CMakeLists.txt" && commit "$at" "the comment taken out again"
+  echo "made by an older build" >"$build/queue-via-stacks_0.9_amd64.deb"
+  (cd "$build" && sha256sum queue-via-stacks_0.9_amd64.deb >queue-via-stacks_0.9_amd64.deb.sha256)
+  deb_version
+  sed -i "s/^project(queue_via_stacks VERSION $released/project(queue_via_stacks VERSION 99.0.0/" \
+    "$at/CMakeLists.txt" && commit "$at" "release 99.0.0"
+  deb_version
   cmake --build "$build" --target package_source >/dev/null
   only "$build" "queue_via_stacks-99.0.0.tar.gz" >/dev/null
-  local released
-  released=$(sed -n 's/^project(queue_via_stacks VERSION \([0-9.]*\).*/\1/p' "$repository/CMakeLists.txt")
   [ "${versions[0]}" = "$released" ] || fail "the release is ${versions[0]}, not $released"
   [[ ${versions[1]} == "$released+1.g"* ]] || fail "the commit after the release is ${versions[1]}"
-  [[ ${versions[2]} == "$released+2.g"* ]] || fail "the second commit after it is ${versions[2]}"
+  [[ ${versions[2]} == "$released+3.g"* ]] || fail "the third commit after it is ${versions[2]}"
   [ "${versions[3]}" = "99.0.0" ] || fail "the new release is ${versions[3]}"
   dpkg --compare-versions "${versions[0]}" lt "${versions[1]}"
   dpkg --compare-versions "${versions[1]}" lt "${versions[2]}"
@@ -222,11 +238,37 @@ case_versions_follow_the_history() {
   echo "// not committed" >>"$at/main.cpp"
   refused "main.cpp" cmake --build "$build" --target deb
   refused "main.cpp" cmake --build "$build" --target package_source
-  git -C "$at" checkout -q -- main.cpp
+  git -C "$at" update-index --skip-worktree main.cpp
+  refused "main.cpp" cmake --build "$build" --target deb
+  git -C "$at" update-index --no-skip-worktree main.cpp && git -C "$at" checkout -q -- main.cpp
   git clone -q --no-local --depth 1 "$at" "$at-shallow"
   cmake -S "$at-shallow" -B "$at-shallow/build" -DBUILD_TESTING=OFF >/dev/null
   refused "shallow clone" cmake --build "$at-shallow/build" --target package_source
-  echo "versions: ${versions[*]}; cpack by hand took another name; changes and shallow clones refused"
+  echo "versions: ${versions[*]}; a quoted version line refused; one package in the build directory; changes, hidden changes and shallow clones refused"
+}
+
+# The checks fire: a package without its dependencies (dpkg-shlibdeps hidden), and a tarball whose
+# files git changed on the way (a line-end attribute of the repository's own), are refused, and
+# leave neither the artefact nor a checksum behind.
+case_unchecked_artefacts_are_refused() {
+  local at=$work/unchecked
+  rm -rf "$at" && git clone -q "$repository" "$at"
+  cmake -S "$at" -B "$at/build" -DBUILD_TESTING=OFF >/dev/null
+  echo 'main.cpp eol=crlf' >"$at/.git/info/attributes"
+  refused "no tarball that holds exactly the commit's files" \
+    cmake --build "$at/build" --target package_source
+  if [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null; then
+    # shellcheck disable=SC2016 # the script is the inner shell's
+    refused "dependencies computed" unshare --mount bash -c \
+      'mount --bind /dev/null "$(command -v dpkg-shlibdeps)" && cmake --build "$1" --target deb' \
+      _ "$at/build"
+  else
+    echo "the package's check is not tried: hiding dpkg-shlibdeps needs root"
+  fi
+  if (cd "$at/build" && compgen -G "*.deb*" || compgen -G "*.tar.gz*"); then
+    fail "a refused artefact was left"
+  fi
+  echo "checks: a package without dependencies and a converted tarball refused, nothing left"
 }
 
 # SOURCE_DATE_EPOCH dates the package's files; one that is not a number is refused. The README's
@@ -236,6 +278,8 @@ case_source_date_epoch_dates_the_package() {
   rm -rf "$work/epoch"
   cmake -S "$clone" -B "$build" -DBUILD_TESTING=OFF >/dev/null
   refused "not a number" env SOURCE_DATE_EPOCH=yesterday cmake --build "$build" --target deb
+  refused "not a number" env SOURCE_DATE_EPOCH=99999999999999999999 cmake --build "$build" --target deb
+  refused "not a number" env SOURCE_DATE_EPOCH= cmake --build "$build" --target package_source
   SOURCE_DATE_EPOCH=86400 cmake --build "$build" --target deb >/dev/null
   dpkg-deb -c "$(only "$build" "queue-via-stacks_*.deb")" | grep -q ' 1970-01-02 .*/usr/bin/queue_via_stacks$' \
     || fail "SOURCE_DATE_EPOCH=86400 did not date the program"
@@ -289,12 +333,14 @@ install_and_uninstall() {
 }
 
 # Prefixes with a space and glob characters and a user's files in the places the install uses;
-# a prefix in a directory the install makes; an absolute MANDIR; an install rule added anywhere.
+# a prefix in a directory the install makes; an absolute MANDIR; install rules added elsewhere in
+# the tree, one of them for an empty directory; an install again after its prefix was removed.
 case_install_and_uninstall_leave_the_users_files() {
   local prefixes=$work/prefixes name prefix
   rm -rf "$prefixes" && mkdir -p "$prefixes/new"
   umask 077
-  for name in 'x[1]' 'a b*?(c)+[d' 'only['; do
+  # shellcheck disable=SC2016 # the prefix holds a "$", as it stands
+  for name in 'x[1]' 'a b*?(c)+[d' 'only[' 'd${X}'; do
     prefix="$prefixes/$name"
     mkdir -p "$prefix/bin" "$prefix/share/doc/other" "$prefix/share/man/man1"
     echo "the user's" >"$prefix/notes.txt" && echo mine >"$prefix/bin/mine"
@@ -313,25 +359,40 @@ case_install_and_uninstall_leave_the_users_files() {
   local extra=$work/extra-rule
   rm -rf "$extra" && git clone -q "$repository" "$extra"
   # shellcheck disable=SC2016 # the line is CMake's, which expands it
-  echo 'install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/extra/deep)' >>"$extra/doc/CMakeLists.txt"
+  printf '%s\n' 'install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/extra/deep)' \
+    'install(DIRECTORY DESTINATION share/extra/empty)' >>"$extra/doc/CMakeLists.txt"
   cmake -S "$extra" -B "$extra/build" -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$extra/build" --target queue_via_stacks docs >/dev/null
   install_and_uninstall "$extra/build" "$prefixes/new/extra" "$prefixes/new/extra/share/extra/deep/LICENSE" "$prefixes/new"
-  echo "install and uninstall: every prefix, an absolute MANDIR and an added rule left as they were"
+
+  prefix="$prefixes/new/again/sub"
+  cmake --install "$built" --prefix "$prefix" >/dev/null
+  rm -r "$prefixes/new/again"
+  install_and_uninstall "$built" "$prefix" "$prefix/bin/queue_via_stacks" "$prefixes/new"
+  echo "install and uninstall: every prefix, an absolute MANDIR, added rules and a second install left as they were"
 }
 
-# A prefix or DESTDIR the record cannot hold exactly is refused before anything is installed, and
-# an install directory that CMake would write into its install script as code at the configure;
-# a record with a line no install wrote is refused before anything is removed.
+# A prefix or DESTDIR the record cannot hold exactly is refused before anything is installed; at
+# the configure, an install directory or a maintainer that CMake would write into its scripts as
+# code, and an install rule of a component that the package leaves out. A record with a line no
+# install wrote is refused before anything is removed.
 case_install_refuses_what_it_cannot_record() {
   local bad
+  rm -rf "$work/quoted-bindir" "$work/quoted-maintainer"
   for bad in "$work/semi;colon" "$work/back\\slash" "$work/dot/../dot"; do
     refused "Nothing was installed." cmake --install "$built" --prefix "$bad"
     [ ! -e "$bad" ] || fail "the refused install into $bad made it"
   done
   refused "Nothing was installed." env DESTDIR=relative cmake --install "$built" --prefix /usr
   refused "CMAKE_INSTALL_BINDIR holds a double quote" \
-    cmake -S "$clone" -B "$work/quoted" -DBUILD_TESTING=OFF '-DCMAKE_INSTALL_BINDIR=bin")message(x'
+    cmake -S "$clone" -B "$work/quoted-bindir" -DBUILD_TESTING=OFF '-DCMAKE_INSTALL_BINDIR=bin")message(x'
+  refused "QVS_MAINTAINER must be a name and an address" \
+    cmake -S "$clone" -B "$work/quoted-maintainer" -DBUILD_TESTING=OFF '-DQVS_MAINTAINER=M <m@e>")message(x'
+  local other=$work/component
+  rm -rf "$other" && git clone -q "$repository" "$other"
+  echo 'install(FILES LICENSE DESTINATION share/extra COMPONENT extra)' >>"$other/CMakeLists.txt"
+  refused "Every install rule belongs to the component" \
+    cmake -S "$other" -B "$other/build" -DBUILD_TESTING=OFF
   local prefix=$work/tampered before
   rm -rf "$prefix"
   cmake --install "$built" --prefix "$prefix" >/dev/null
@@ -345,9 +406,10 @@ case_install_refuses_what_it_cannot_record() {
   echo "refusals: nothing installed into a bad prefix, nothing removed by a bad record"
 }
 
-# What the uninstall cannot remove it names, keeps recorded, and fails on: here the files in a
-# directory of the install's that a link replaced, whose target it leaves alone. An install that
-# stopped half way is uninstalled all the same.
+# What the uninstall cannot remove it names, keeps recorded, and fails on: the files in a directory
+# of the install's that a link replaced, whose target it leaves alone, and a directory of the
+# install's that holds a file of the user's. An install that stopped half way is uninstalled all
+# the same.
 case_uninstall_says_what_it_could_not_remove() {
   local prefix=$work/kept theirs=$work/theirs record=$built/install_record.txt
   rm -rf "$prefix" "$theirs" && mkdir -p "$theirs" && echo precious >"$theirs/copyright"
@@ -359,9 +421,13 @@ case_uninstall_says_what_it_could_not_remove() {
   [ ! -e "$prefix/bin" ] || fail "the uninstall kept more than the link stood in the way of"
   grep -qxF "file $prefix/share/doc/queue-via-stacks/copyright" "$record" \
     || fail "the record forgot what was kept"
-  rm "$prefix/share/doc/queue-via-stacks"
+  rm "$prefix/share/doc/queue-via-stacks" && mkdir "$prefix/share/doc/queue-via-stacks"
+  echo mine >"$prefix/share/doc/queue-via-stacks/notes"
+  refused "Keeping $prefix/share/doc/queue-via-stacks/" cmake --build "$built" --target uninstall
+  [ "$(cat "$prefix/share/doc/queue-via-stacks/notes")" = mine ] || fail "the uninstall took the user's file"
+  rm "$prefix/share/doc/queue-via-stacks/notes"
   cmake --build "$built" --target uninstall >/dev/null
-  if [ -e "$prefix" ] || [ -e "$record" ]; then fail "the second uninstall left something"; fi
+  if [ -e "$prefix" ] || [ -e "$record" ]; then fail "the last uninstall left something"; fi
 
   mkdir -p "$prefix/share/doc" && echo "the user's" >"$prefix/share/doc/queue-via-stacks"
   local before
