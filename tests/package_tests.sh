@@ -21,7 +21,7 @@ mkdir -p "$work"
 export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
 
 # The commands as the README shows them; a case fails if the README no longer does.
-test_command='cmake -S . -B build && cmake --build build -j2 && ctest --test-dir build --output-on-failure'
+test_command='cmake -S . -B build && cmake --build build -j2 && ctest --test-dir build -j2 --output-on-failure'
 checksum_command='(cd build && sha256sum -c *.sha256)'
 for command in "$test_command" "$checksum_command"; do
   grep -qF "$command" "$source/README.md" || { echo "README.md no longer shows: $command"; exit 1; }
