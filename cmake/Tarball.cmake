@@ -32,6 +32,7 @@ if(results STREQUAL "0;0" AND NOT failed AND EXISTS "${check}/tree/${base}/.tarb
   file(READ "${check}/tree/${base}/.tarball-version" recorded)
   file(REMOVE "${check}/tree/${base}/.tarball-version")
   qvs_git(ignored IN "${check}" init -q --bare git)
+  file(WRITE "${check}/git/info/attributes" "* -text -filter -ident\n") # the bytes as they are
   qvs_git(ignored IN "${check}/tree" --git-dir=../git --work-tree=. add -A -f .)
   qvs_git(packed IN "${check}/tree" --git-dir=../git write-tree)
   qvs_git(packed IN "${check}/tree" --git-dir=../git ls-tree ${packed})

@@ -20,8 +20,8 @@ set(qvs_git_options -c core.autocrlf=false -c core.eol=lf -c core.attributesFile
   -c core.quotePath=false)
 foreach(scope --system --global)
   if(GIT)
-    execute_process(COMMAND ${GIT} config ${scope} --get-all safe.directory OUTPUT_VARIABLE safe
-      ERROR_QUIET)
+    execute_process(COMMAND ${GIT} config ${scope} --includes --get-all safe.directory
+      OUTPUT_VARIABLE safe ERROR_QUIET)
     string(REGEX MATCHALL "[^\n]+" safe "${safe}")
     foreach(dir IN LISTS safe)
       list(APPEND qvs_git_options -c "safe.directory=${dir}")
@@ -46,7 +46,8 @@ configure again. Nothing was made.")
     OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE failed
     OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(failed)
-    message(FATAL_ERROR "git ${args} failed in ${dir}: ${error}")
+    list(JOIN args " " command)
+    message(FATAL_ERROR "git ${command} failed in ${dir}: ${error}")
   endif()
   set(${out} "${output}" PARENT_SCOPE)
 endfunction()
