@@ -135,7 +135,7 @@ case_manual_page_reads_as_it_stands() {
   dated=$(sed -n 's/^\.Dd //p' "$page")
   [ "$(LC_ALL=C date -u -d "$released" '+%B %-d, %Y')" = "$dated" ] \
     || fail "the page is dated '$dated', the newest release $released"
-  grep -qF "project(queue_via_stacks VERSION $(sed -n 's/^## \[\([0-9.]*\)\] - .*/\1/p' \
+  grep -qxF "project(queue_via_stacks VERSION $(sed -n 's/^## \[\([0-9.]*\)\] - .*/\1/p' \
     "$source/CHANGELOG.md" | head -n 1)" "$source/CMakeLists.txt" \
     || fail "the newest release in CHANGELOG.md is not the version in project()"
   echo "manual page: mandoc is clean; dated $dated, the newest release's day"
@@ -168,7 +168,7 @@ case_tarball_holds_the_commit_and_rebuilds_the_package() {
 # Another clone of the commit, as a worktree under a build/ path, under a hostile git configuration,
 # environment and umask, with untracked files and a build directory inside: the same package and
 # the same tarball, to the byte, and so do two RelWithDebInfo builds, whose programs carry debugging
-# information. A line-end conversion is refused, naming the files it changed.
+# information. A work tree whose line ends git converted on checkout is refused, naming the file.
 case_every_clone_makes_the_same_bytes() {
   local other="$work/other [1]" tree="$work/other [1]/build/work tree ?*" config=$work/gitconfig
   rm -rf "$other" && mkdir -p "$other"
@@ -188,7 +188,7 @@ case_every_clone_makes_the_same_bytes() {
     cmake --build "$file/debug-info" --target deb >/dev/null
   done
   cmp "$(only "$clone/debug-info" "*.deb")" "$(only "$tree/debug-info" "*.deb")"
-  git -C "$other/clone" config core.autocrlf true
+  echo 'main.cpp eol=crlf' >"$other/clone/.git/info/attributes"
   rm "$other/clone/main.cpp" && git -C "$other/clone" checkout -q -- main.cpp
   cmake -S "$other/clone" -B "$other/crlf" -DBUILD_TESTING=OFF >/dev/null
   refused "main.cpp" cmake --build "$other/crlf" --target deb
@@ -247,9 +247,10 @@ case_versions_follow_the_history() {
   echo "versions: ${versions[*]}; a quoted version line refused; one package in the build directory; changes, hidden changes and shallow clones refused"
 }
 
-# The checks fire: a package without its dependencies (dpkg-shlibdeps hidden), and a tarball whose
-# files git changed on the way (a line-end attribute of the repository's own), are refused, and
-# leave neither the artefact nor a checksum behind.
+# The checks fire: a package that holds more than the install puts (cpack told to pack another
+# directory too), one without its dependencies (dpkg-shlibdeps hidden), and a tarball whose files
+# git changed on the way (a line-end attribute of the repository's own) are refused, and leave
+# neither the artefact nor a checksum behind.
 case_unchecked_artefacts_are_refused() {
   local at=$work/unchecked
   rm -rf "$at" && git clone -q "$repository" "$at"
@@ -257,6 +258,9 @@ case_unchecked_artefacts_are_refused() {
   echo 'main.cpp eol=crlf' >"$at/.git/info/attributes"
   refused "no tarball that holds exactly the commit's files" \
     cmake --build "$at/build" --target package_source
+  echo "set(CPACK_INSTALLED_DIRECTORIES \"$at/doc;/usr/share/more\")" >>"$at/build/CPackConfig.cmake"
+  refused "no package that holds every file the install puts" cmake --build "$at/build" --target deb
+  sed -i '$d' "$at/build/CPackConfig.cmake"
   if [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null; then
     # shellcheck disable=SC2016 # the script is the inner shell's
     refused "dependencies computed" unshare --mount bash -c \
@@ -268,7 +272,7 @@ case_unchecked_artefacts_are_refused() {
   if (cd "$at/build" && compgen -G "*.deb*" || compgen -G "*.tar.gz*"); then
     fail "a refused artefact was left"
   fi
-  echo "checks: a package without dependencies and a converted tarball refused, nothing left"
+  echo "checks: a package with more files, one without dependencies and a converted tarball refused, nothing left"
 }
 
 # SOURCE_DATE_EPOCH dates the package's files; one that is not a number is refused. The README's
@@ -315,6 +319,23 @@ case_the_program_needs_no_other_tool() {
   echo "the program: configured and built with ${#hidden[@]} tools hidden; the documentation and the tarball named what they lack"
 }
 
+# The configure reads CHANGELOG.md's release headings or refuses them, naming the heading: none
+# is left out of the Debian changelog without a word.
+case_changelog_headings_are_read_or_refused() {
+  local at=$work/changelog heading
+  rm -rf "$at" && git clone -q "$repository" "$at"
+  for heading in '## [1.1.0] - 2026-12-21 ' ' ## [1.1.0] - 2026-12-21' '### [1.1.0] - 2026-12-21' \
+    '## [1.1.0] - 2026-02-31' '## [1.1.0]'; do
+    sed -i "0,/^## \[[0-9]/s/^## \[[0-9].*/$heading/" "$at/CHANGELOG.md"
+    refused "CHANGELOG.md" cmake -S "$at" -B "$at/build" -DBUILD_TESTING=OFF
+    git -C "$at" checkout -q -- CHANGELOG.md
+  done
+  cmake -S "$at" -B "$at/build" -DBUILD_TESTING=OFF >/dev/null
+  grep -q "^queue-via-stacks ($(sed -n 's/^## \[\([0-9.]*\)\] - .*/\1/p' "$at/CHANGELOG.md" | head -n 1))" \
+    "$at/build/doc/changelog" || fail "the newest release is not the Debian changelog's first entry"
+  echo "changelog: five malformed release headings refused; the newest release leads the Debian changelog"
+}
+
 # ---- Install and uninstall -------------------------------------------------------------------------
 
 # Installs from build directory $1 into prefix $2, checks that file $3 is there, and uninstalls;
@@ -334,7 +355,8 @@ install_and_uninstall() {
 
 # Prefixes with a space and glob characters and a user's files in the places the install uses;
 # a prefix in a directory the install makes; an absolute MANDIR; install rules added elsewhere in
-# the tree, one of them for an empty directory; an install again after its prefix was removed.
+# the tree, one of them for an empty directory; a DESTDIR that does not exist yet; an install again
+# after its prefix was removed.
 case_install_and_uninstall_leave_the_users_files() {
   local prefixes=$work/prefixes name prefix
   rm -rf "$prefixes" && mkdir -p "$prefixes/new"
@@ -364,6 +386,9 @@ case_install_and_uninstall_leave_the_users_files() {
   cmake -S "$extra" -B "$extra/build" -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$extra/build" --target queue_via_stacks docs >/dev/null
   install_and_uninstall "$extra/build" "$prefixes/new/extra" "$prefixes/new/extra/share/extra/deep/LICENSE" "$prefixes/new"
+
+  (export DESTDIR="$prefixes/new/staged [d]"
+    install_and_uninstall "$built" /usr/local "$DESTDIR/usr/local/bin/queue_via_stacks" "$prefixes/new")
 
   prefix="$prefixes/new/again/sub"
   cmake --install "$built" --prefix "$prefix" >/dev/null
