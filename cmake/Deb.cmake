@@ -6,7 +6,15 @@
 # ones earlier runs made go first, so that the build directory holds the current one alone.
 # The inputs are Version.cmake's, BUILD_DIR and CPACK, given with -D by the `deb` target.
 
+cmake_policy(VERSION 3.21)
 include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
+foreach(tool dpkg-deb dpkg-shlibdeps)
+  find_program(QVS_${tool} ${tool})
+  if(NOT QVS_${tool})
+    message(FATAL_ERROR "${tool} is needed to make the Debian package (Debian and Ubuntu: \
+apt-get install dpkg-dev). Nothing was made.")
+  endif()
+endforeach()
 qvs_version(version epoch)
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})

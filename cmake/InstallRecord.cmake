@@ -6,6 +6,7 @@
 # An install that stops half way can still be uninstalled. The scratch install and cpack's set
 # QVS_NO_RECORD, and record nothing.
 
+cmake_policy(VERSION 3.21)
 if(DEFINED ENV{QVS_NO_RECORD})
   return()
 endif()

@@ -5,6 +5,7 @@
 # own tree. The inputs are Version.cmake's, BUILD_DIR and GZIP, given with -D by the
 # `package_source` target.
 
+cmake_policy(VERSION 3.21)
 include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
 if(NOT EXISTS "${SOURCE_DIR}/.git")
   message(FATAL_ERROR "The source tarball is made from a git clone, and ${SOURCE_DIR} is not one. \

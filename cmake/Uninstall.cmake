@@ -6,6 +6,7 @@
 #
 #   cmake -DRECORD=BUILD/install_record.txt -P cmake/Uninstall.cmake
 
+cmake_policy(VERSION 3.21)
 include(${CMAKE_CURRENT_LIST_DIR}/Lines.cmake)
 if(NOT EXISTS "${RECORD}")
   message(STATUS "Nothing to uninstall: this build directory has recorded no install")

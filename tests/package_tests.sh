@@ -248,9 +248,9 @@ case_versions_follow_the_history() {
 }
 
 # The checks fire: a package that holds more than the install puts (cpack told to pack another
-# directory too), one without its dependencies (dpkg-shlibdeps hidden), and a tarball whose files
-# git changed on the way (a line-end attribute of the repository's own) are refused, and leave
-# neither the artefact nor a checksum behind.
+# directory too), one without its dependencies (a dpkg-shlibdeps that finds none), and a tarball
+# whose files git changed on the way (a line-end attribute of the repository's own) are refused,
+# and leave neither the artefact nor a checksum behind.
 case_unchecked_artefacts_are_refused() {
   local at=$work/unchecked
   rm -rf "$at" && git clone -q "$repository" "$at"
@@ -262,12 +262,13 @@ case_unchecked_artefacts_are_refused() {
   refused "no package that holds every file the install puts" cmake --build "$at/build" --target deb
   sed -i '$d' "$at/build/CPackConfig.cmake"
   if [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null; then
+    printf '#!/bin/sh\nexit 0\n' >"$at/silent" && chmod +x "$at/silent"
     # shellcheck disable=SC2016 # the script is the inner shell's
     refused "dependencies computed" unshare --mount bash -c \
-      'mount --bind /dev/null "$(command -v dpkg-shlibdeps)" && cmake --build "$1" --target deb' \
-      _ "$at/build"
+      'mount --bind "$2" "$(command -v dpkg-shlibdeps)" && cmake --build "$1" --target deb' \
+      _ "$at/build" "$at/silent"
   else
-    echo "the package's check is not tried: hiding dpkg-shlibdeps needs root"
+    echo "the package's check is not tried: standing in for dpkg-shlibdeps needs root"
   fi
   if (cd "$at/build" && compgen -G "*.deb*" || compgen -G "*.tar.gz*"); then
     fail "a refused artefact was left"
