@@ -42,12 +42,13 @@ need() {
   fi
 }
 
-# Runs a command that must fail, with its output in $work/$case.log, which must say $1.
+# Runs a command that must fail, with its output in $work/$case.log, which must say $1. (No
+# pipe here ends early: under pipefail, a writer cut short by SIGPIPE would fail the case.)
 refused() {
   local says=$1 log=$work/$case.log
   shift
   if "$@" >"$log" 2>&1; then fail "succeeded: $*"; fi
-  tr -s ' \n' '  ' <"$log" | grep -qF -- "$says" || { cat "$log"; fail "did not say '$says': $*"; }
+  tr -s ' \n' '  ' <"$log" | grep -F -- "$says" >/dev/null || { cat "$log"; fail "did not say '$says': $*"; }
 }
 
 # Commits everything in the work tree $1 with message $2, as a fixed author at a fixed time.
@@ -74,6 +75,9 @@ only() {
   [ "${#found[@]}" -eq 1 ] || fail "'$2' names ${#found[@]} files in $1: ${found[*]}"
   echo "$1/${found[0]}"
 }
+
+# The version of the newest release that changelog $1 dates.
+newest_release() { sed -n '/^## \[[0-9.]*\] - /{s/^## \[\([0-9.]*\)\].*/\1/p;q}' "$1"; }
 
 # Everything under directory $1, as "mode path" lines.
 listing() { (cd "$1" && find . -printf '%M %P\n' | LC_ALL=C sort); }
@@ -131,12 +135,12 @@ case_manual_page_reads_as_it_stands() {
   need mandoc
   local page=$source/doc/queue_via_stacks.1 released dated
   mandoc -Tlint -Wwarning "$page"
-  released=$(sed -n 's/^## \[[0-9.]*\] - \([0-9-]*\)$/\1/p' "$source/CHANGELOG.md" | head -n 1)
+  released=$(sed -n '/^## \[[0-9.]*\] - /{s/^.* - \([0-9-]*\)$/\1/p;q}' "$source/CHANGELOG.md")
   dated=$(sed -n 's/^\.Dd //p' "$page")
   [ "$(LC_ALL=C date -u -d "$released" '+%B %-d, %Y')" = "$dated" ] \
     || fail "the page is dated '$dated', the newest release $released"
-  grep -qxF "project(queue_via_stacks VERSION $(sed -n 's/^## \[\([0-9.]*\)\] - .*/\1/p' \
-    "$source/CHANGELOG.md" | head -n 1)" "$source/CMakeLists.txt" \
+  grep -qxF "project(queue_via_stacks VERSION $(newest_release "$source/CHANGELOG.md")" \
+    "$source/CMakeLists.txt" \
     || fail "the newest release in CHANGELOG.md is not the version in project()"
   echo "manual page: mandoc is clean; dated $dated, the newest release's day"
 }
@@ -286,7 +290,9 @@ case_source_date_epoch_dates_the_package() {
   refused "not a number" env SOURCE_DATE_EPOCH=99999999999999999999 cmake --build "$build" --target deb
   refused "not a number" env SOURCE_DATE_EPOCH= cmake --build "$build" --target package_source
   SOURCE_DATE_EPOCH=86400 cmake --build "$build" --target deb >/dev/null
-  dpkg-deb -c "$(only "$build" "queue-via-stacks_*.deb")" | grep -q ' 1970-01-02 .*/usr/bin/queue_via_stacks$' \
+  local listing
+  listing=$(dpkg-deb -c "$(only "$build" "queue-via-stacks_*.deb")")
+  grep -q ' 1970-01-02 .*/usr/bin/queue_via_stacks$' <<<"$listing" \
     || fail "SOURCE_DATE_EPOCH=86400 did not date the program"
   (cd "$work/epoch" && bash -c "$checksum_command")
   echo "SOURCE_DATE_EPOCH: dates the package; 'yesterday' refused; the checksum check takes the package alone"
@@ -332,7 +338,7 @@ case_changelog_headings_are_read_or_refused() {
     git -C "$at" checkout -q -- CHANGELOG.md
   done
   cmake -S "$at" -B "$at/build" -DBUILD_TESTING=OFF >/dev/null
-  grep -q "^queue-via-stacks ($(sed -n 's/^## \[\([0-9.]*\)\] - .*/\1/p' "$at/CHANGELOG.md" | head -n 1))" \
+  grep -q "^queue-via-stacks ($(newest_release "$at/CHANGELOG.md"))" \
     "$at/build/doc/changelog" || fail "the newest release is not the Debian changelog's first entry"
   echo "changelog: five malformed release headings refused; the newest release leads the Debian changelog"
 }
