@@ -31,14 +31,15 @@ set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CMakeFiles/CPackSource
 file(REMOVE ${PROJECT_BINARY_DIR}/CPackSourceConfig.cmake)
 include(CPack)
 
-add_custom_target(deb
-  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBUILD_DIR=${PROJECT_BINARY_DIR}
-    -DPROJECT_NAME=${PROJECT_NAME} -DPROJECT_VERSION=${PROJECT_VERSION} -DGIT=${QVS_GIT}
-    -DCPACK=${CMAKE_CPACK_COMMAND} -P ${CMAKE_CURRENT_LIST_DIR}/Deb.cmake
-  VERBATIM)
+# A target that runs one of the scripts with the tree's paths, name and version, and the inputs
+# after the script's name.
+function(qvs_package_target name script)
+  add_custom_target(${name}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBUILD_DIR=${PROJECT_BINARY_DIR}
+      -DPROJECT_NAME=${PROJECT_NAME} -DPROJECT_VERSION=${PROJECT_VERSION} -DGIT=${QVS_GIT} ${ARGN}
+      -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script}
+    VERBATIM)
+endfunction()
+qvs_package_target(deb Deb.cmake -DCPACK=${CMAKE_CPACK_COMMAND})
 add_dependencies(deb queue_via_stacks docs)
-add_custom_target(package_source
-  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBUILD_DIR=${PROJECT_BINARY_DIR}
-    -DPROJECT_NAME=${PROJECT_NAME} -DPROJECT_VERSION=${PROJECT_VERSION} -DGIT=${QVS_GIT}
-    -DGZIP=${QVS_GZIP} -P ${CMAKE_CURRENT_LIST_DIR}/Tarball.cmake
-  VERBATIM)
+qvs_package_target(package_source Tarball.cmake -DGZIP=${QVS_GZIP})
