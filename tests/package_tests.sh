@@ -58,14 +58,24 @@ commit() {
     git -C "$1" -c user.name=Tests -c user.email=tests@example.org commit -q -m "$2"
 }
 
+# Configures build directory $2 from tree $1, without the tests, with the arguments after them.
+configure() {
+  local from=$1 to=$2
+  shift 2
+  cmake -S "$from" -B "$to" -DBUILD_TESTING=OFF "$@" >/dev/null
+}
+
+# The same, with the program and its documentation built.
+configure_and_build() {
+  configure "$@"
+  cmake --build "$2" -j2 --target queue_via_stacks docs >/dev/null
+}
+
 # A clone of the repository at $1, configured into build directory $2 with the arguments after
 # them, the program and its documentation built.
 clone_and_build() {
-  local at=$1 build=$2
-  shift 2
-  git clone -q "$repository" "$at"
-  cmake -S "$at" -B "$build" -DBUILD_TESTING=OFF "$@" >/dev/null
-  cmake --build "$build" -j2 --target queue_via_stacks docs >/dev/null
+  git clone -q "$repository" "$1"
+  configure_and_build "$@"
 }
 
 # The one file in directory $1 that glob $2 names.
@@ -181,20 +191,20 @@ case_every_clone_makes_the_same_bytes() {
   GIT_CONFIG_GLOBAL=$config git -C "$other/clone" worktree add -q --detach "$tree"
   echo scratch >"$tree/notes.txt"
   (umask 077 && cd "$tree" && export GIT_CONFIG_GLOBAL=$config GZIP=-1 \
-    && cmake -S . -B out -DBUILD_TESTING=OFF >/dev/null \
+    && configure . out \
     && cmake --build out --target deb >/dev/null && cmake --build out --target package_source >/dev/null)
   local file
   for file in "$built"/*.deb "$built"/*.tar.gz; do
     cmp "$file" "$tree/out/$(basename "$file")"
   done
   for file in "$clone" "$tree"; do
-    cmake -S "$file" -B "$file/debug-info" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    configure "$file" "$file/debug-info" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$file/debug-info" --target deb >/dev/null
   done
   cmp "$(only "$clone/debug-info" "*.deb")" "$(only "$tree/debug-info" "*.deb")"
   echo 'main.cpp eol=crlf' >"$other/clone/.git/info/attributes"
   rm "$other/clone/main.cpp" && git -C "$other/clone" checkout -q -- main.cpp
-  cmake -S "$other/clone" -B "$other/crlf" -DBUILD_TESTING=OFF >/dev/null
+  configure "$other/clone" "$other/crlf"
   refused "main.cpp" cmake --build "$other/crlf" --target deb
   echo "every clone: the same package and tarball, in Release and RelWithDebInfo; a converted work tree refused"
 }
@@ -246,7 +256,7 @@ case_versions_follow_the_history() {
   refused "main.cpp" cmake --build "$build" --target deb
   git -C "$at" update-index --no-skip-worktree main.cpp && git -C "$at" checkout -q -- main.cpp
   git clone -q --no-local --depth 1 "$at" "$at-shallow"
-  cmake -S "$at-shallow" -B "$at-shallow/build" -DBUILD_TESTING=OFF >/dev/null
+  configure "$at-shallow" "$at-shallow/build"
   refused "shallow clone" cmake --build "$at-shallow/build" --target package_source
   echo "versions: ${versions[*]}; a quoted version line refused; one package in the build directory; changes, hidden changes and shallow clones refused"
 }
@@ -258,7 +268,7 @@ case_versions_follow_the_history() {
 case_unchecked_artefacts_are_refused() {
   local at=$work/unchecked
   rm -rf "$at" && git clone -q "$repository" "$at"
-  cmake -S "$at" -B "$at/build" -DBUILD_TESTING=OFF >/dev/null
+  configure "$at" "$at/build"
   echo 'main.cpp eol=crlf' >"$at/.git/info/attributes"
   refused "no tarball that holds exactly the commit's files" \
     cmake --build "$at/build" --target package_source
@@ -285,7 +295,7 @@ case_unchecked_artefacts_are_refused() {
 case_source_date_epoch_dates_the_package() {
   local build=$work/epoch/build
   rm -rf "$work/epoch"
-  cmake -S "$clone" -B "$build" -DBUILD_TESTING=OFF >/dev/null
+  configure "$clone" "$build"
   refused "not a number" env SOURCE_DATE_EPOCH=yesterday cmake --build "$build" --target deb
   refused "not a number" env SOURCE_DATE_EPOCH=99999999999999999999 cmake --build "$build" --target deb
   refused "not a number" env SOURCE_DATE_EPOCH= cmake --build "$build" --target package_source
@@ -337,7 +347,7 @@ case_changelog_headings_are_read_or_refused() {
     refused "CHANGELOG.md" cmake -S "$at" -B "$at/build" -DBUILD_TESTING=OFF
     git -C "$at" checkout -q -- CHANGELOG.md
   done
-  cmake -S "$at" -B "$at/build" -DBUILD_TESTING=OFF >/dev/null
+  configure "$at" "$at/build"
   grep -q "^queue-via-stacks ($(newest_release "$at/CHANGELOG.md"))" \
     "$at/build/doc/changelog" || fail "the newest release is not the Debian changelog's first entry"
   echo "changelog: five malformed release headings refused; the newest release leads the Debian changelog"
@@ -381,8 +391,7 @@ case_install_and_uninstall_leave_the_users_files() {
 
   local man="$work/abs [man]" build=$work/build-mandir
   rm -rf "$man" "$build" && mkdir -p "$man" && echo kept >"$man/mine"
-  cmake -S "$clone" -B "$build" -DBUILD_TESTING=OFF "-DCMAKE_INSTALL_MANDIR=$man/share" >/dev/null
-  cmake --build "$build" --target queue_via_stacks docs >/dev/null
+  configure_and_build "$clone" "$build" "-DCMAKE_INSTALL_MANDIR=$man/share"
   install_and_uninstall "$build" "$prefixes/abs" "$man/share/man1/queue_via_stacks.1.gz" "$prefixes" "$man"
 
   local extra=$work/extra-rule
@@ -390,8 +399,7 @@ case_install_and_uninstall_leave_the_users_files() {
   # shellcheck disable=SC2016 # the line is CMake's, which expands it
   printf '%s\n' 'install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/extra/deep)' \
     'install(DIRECTORY DESTINATION share/extra/empty)' >>"$extra/doc/CMakeLists.txt"
-  cmake -S "$extra" -B "$extra/build" -DBUILD_TESTING=OFF >/dev/null
-  cmake --build "$extra/build" --target queue_via_stacks docs >/dev/null
+  configure_and_build "$extra" "$extra/build"
   install_and_uninstall "$extra/build" "$prefixes/new/extra" "$prefixes/new/extra/share/extra/deep/LICENSE" "$prefixes/new"
 
   (export DESTDIR="$prefixes/new/staged [d]"
