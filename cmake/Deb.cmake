@@ -31,8 +31,8 @@ if(failed OR NOT count EQUAL 1)
   file(REMOVE_RECURSE ${stage})
   message(FATAL_ERROR "cpack failed. Nothing was made.")
 endif()
-execute_process(COMMAND dpkg-deb -c ${made} OUTPUT_VARIABLE listing)
-execute_process(COMMAND dpkg-deb -f ${made} Depends OUTPUT_VARIABLE depends
+execute_process(COMMAND ${QVS_dpkg-deb} -c ${made} OUTPUT_VARIABLE listing)
+execute_process(COMMAND ${QVS_dpkg-deb} -f ${made} Depends OUTPUT_VARIABLE depends
   OUTPUT_STRIP_TRAILING_WHITESPACE)
 string(REGEX MATCHALL "\n[-l][^\n]* \\./[^\n]+" files "\n${listing}")
 list(TRANSFORM files REPLACE "^\n[^\n]* \\.(/[^\n]+)$" "\\1")

@@ -35,8 +35,8 @@ if(results STREQUAL "0;0" AND NOT failed AND EXISTS "${check}/tree/${base}/.tarb
   qvs_git(ignored IN "${check}" init -q --bare git)
   file(WRITE "${check}/git/info/attributes" "* -text -filter -ident\n") # the bytes as they are
   qvs_git(ignored IN "${check}/tree" --git-dir=../git --work-tree=. add -A -f .)
-  qvs_git(packed IN "${check}/tree" --git-dir=../git write-tree)
-  qvs_git(packed IN "${check}/tree" --git-dir=../git ls-tree ${packed})
+  qvs_git(written IN "${check}/tree" --git-dir=../git write-tree)
+  qvs_git(packed IN "${check}/tree" --git-dir=../git ls-tree ${written})
 endif()
 qvs_git(tree rev-parse HEAD^{tree})
 if(NOT recorded STREQUAL "${version} ${epoch}\n" OR NOT packed STREQUAL "040000 tree ${tree}\t${base}")
