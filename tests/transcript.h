@@ -195,10 +195,12 @@ struct Case {
     Source source = Source::Bytes; // where standard input comes from
     int status = 0;                // the exit status
 
+    static constexpr std::size_t kMostTyped = 256; // the longest input that a person types
+
     // Whether a person could type the input at a terminal: printable ASCII in short lines.
     bool typable() const {
         const std::string bytes = input.make();
-        if (source != Source::Bytes || bytes.size() > 256) {
+        if (source != Source::Bytes || bytes.size() > kMostTyped) {
             return false;
         }
         for (const char c : bytes) {
