@@ -17,11 +17,13 @@ namespace {
 
 constexpr std::size_t kReadSize = std::size_t{1} << 16; // bytes asked of each read(2)
 
-using transcript::kEmptyQueue;
-using transcript::kEnqueueNotice;
-using transcript::kIsEmptyNotice;
-using transcript::kPrompt;
-using transcript::kSorry;
+// Views of the table's texts, taken once at the start, so that each write costs the floor no more
+// than reading a pointer and a length.
+const std::string_view kEmptyQueue = transcript::kEmptyQueue;
+const std::string_view kEnqueueNotice = transcript::kEnqueueNotice;
+const std::string_view kIsEmptyNotice = transcript::kIsEmptyNotice;
+const std::string_view kPrompt = transcript::kPrompt;
+const std::string_view kSorry = transcript::kSorry;
 
 // The banner leaves together with the queue's first line, in one write.
 const std::string kStart = transcript::kBanner + transcript::kCreated;
