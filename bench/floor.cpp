@@ -1,25 +1,32 @@
 // The floor for the console's cost. For any input it writes exactly the program's bytes in exactly
 // the program's writes, each a single write(2) from a constant buffer, and it reads its input with
-// read(2) in large blocks. Whatever the program does beyond this is its own overhead.
+// read(2) in large blocks. Whatever the program does beyond this is its own overhead. Its texts
+// are the ones the tests expect, read from their table.
 
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "transcript.h"
 
 namespace {
 
 constexpr std::size_t kReadSize = std::size_t{1} << 16; // bytes asked of each read(2)
 
-constexpr std::string_view kStart = "Queue of Strings : using stacks... \nCreated new queue\n";
-constexpr std::string_view kPrompt =
-    "\nEnter any string to enqueue it, or enter the character 'x' to dequeue (then hit return):";
-constexpr std::string_view kEnqueueNotice = "OOPS... need to implement enqueue()\n";
-constexpr std::string_view kIsEmptyNotice = "OOPS... need to implement isEmpty()\n";
-constexpr std::string_view kSorry = "Sorry - queue is empty. Please enqueue strings first\n";
-constexpr std::string_view kEmptyQueue = "printQueueNewToOld(): Stack is empty\n";
+// Views of the table's texts, taken once at the start, so that each write costs the floor no more
+// than reading a pointer and a length.
+const std::string_view kEmptyQueue = transcript::kEmptyQueue;
+const std::string_view kEnqueueNotice = transcript::kEnqueueNotice;
+const std::string_view kIsEmptyNotice = transcript::kIsEmptyNotice;
+const std::string_view kPrompt = transcript::kPrompt;
+const std::string_view kSorry = transcript::kSorry;
+
+// The banner leaves together with the queue's first line, in one write.
+const std::string kStart = transcript::kBanner + transcript::kCreated;
 
 // One write of the whole text; any failure ends the run with status 1, as it does the program's.
 void put(std::string_view text) {

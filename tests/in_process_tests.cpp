@@ -202,8 +202,8 @@ TEST_F(StackTest, NewStackIsEmptyAndSaysSo) {
 
     EXPECT_EQ(s.pop(), "");
     s.printStack();
-    EXPECT_EQ(output.writes, (std::vector<std::string>{"pop(): Stack is empty. Abort\n",
-                                                       "printStack(): Stack is empty\n"}));
+    EXPECT_EQ(output.writes,
+              (std::vector<std::string>{transcript::kPopEmpty, transcript::kEmptyStack}));
     EXPECT_TRUE(s.isEmpty());
     EXPECT_EQ(s.getSize(), 0);
 }
@@ -253,8 +253,7 @@ TEST(StackState, CountStaysExactPastSixteenBits) {
 TEST_F(StackTest, PrintsTopToBottomOnOneLine) {
     StackLinkedList s = stackOf({"a", "b", "c"});
     s.printStack();
-    EXPECT_EQ(output.writes,
-              std::vector<std::string>{"printStack(3 items: top to bottom): c b a\n"});
+    EXPECT_EQ(output.writes, std::vector<std::string>{transcript::stackLine({"c", "b", "a"})});
     EXPECT_EQ(s.getSize(), 3);
 }
 
@@ -403,7 +402,7 @@ using QueueTest = Console;
 
 TEST_F(QueueTest, ConstructionWritesOneLine) {
     QueueViaStacks q;
-    EXPECT_EQ(output.writes, std::vector<std::string>{"Created new queue\n"});
+    EXPECT_EQ(output.writes, std::vector<std::string>{transcript::kCreated});
     EXPECT_EQ(q.getSize(), 0);
 }
 
@@ -416,10 +415,10 @@ TEST_F(QueueTest, EmptyQueueAnswers) {
     EXPECT_TRUE(q.isEmpty());
     EXPECT_TRUE(q.isEmpty());
     EXPECT_EQ(output.writes, (std::vector<std::string>{
-                                 "printQueueNewToOld(): Stack is empty\n",
-                                 "dequeue(): Queue is empty. Abort\n",
-                                 "OOPS... need to implement isEmpty()\n",
-                                 "OOPS... need to implement isEmpty()\n",
+                                 transcript::kEmptyQueue,
+                                 transcript::kDequeueEmpty,
+                                 transcript::kIsEmptyNotice,
+                                 transcript::kIsEmptyNotice,
                              }));
 }
 
@@ -431,8 +430,7 @@ TEST_F(QueueTest, EnqueueAnnouncesItselfAndStoresNothing) {
         q.enqueue(word);
         q.printQueueNewToOld();
         EXPECT_EQ(output.writes,
-                  (std::vector<std::string>{"OOPS... need to implement enqueue()\n",
-                                            "printQueueNewToOld(): Stack is empty\n"}))
+                  (std::vector<std::string>{transcript::kEnqueueNotice, transcript::kEmptyQueue}))
             << "enqueue of a word of " << word.size() << " bytes";
         EXPECT_EQ(q.getSize(), 0);
     }
@@ -449,10 +447,9 @@ TEST_F(QueueTest, FilledQueueTakesThePlaceholderBranches) {
     q.printQueueNewToOld();
     EXPECT_TRUE(q.isEmpty()); // the placeholder answers true whatever the stacks hold
     EXPECT_EQ(output.writes, (std::vector<std::string>{
-                                 "OOPS... need to implement dequeue()\n",
-                                 "printQueueNewToOld(3 items: newest to oldest): "
-                                 "OOPS... need to implement printQueueNewToOld()\n",
-                                 "OOPS... need to implement isEmpty()\n",
+                                 transcript::kDequeueNotice,
+                                 transcript::queueLine(3),
+                                 transcript::kIsEmptyNotice,
                              }));
     EXPECT_EQ(q.getSize(), 3);
     EXPECT_TRUE(q.temp.isEmpty());

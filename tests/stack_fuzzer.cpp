@@ -16,6 +16,8 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "transcript.h"
+
 #define main programMain
 #include "main.cpp" // NOLINT(bugprone-suspicious-include): the program's own stack
 #undef main
@@ -35,16 +37,9 @@ enum class Op { Push, Pop, Print, CopyAssign, MoveAssign, CopyConstruct, MoveCon
     std::abort();
 }
 
-// The line printStack writes for a stack holding these words.
+// The line printStack writes for a stack holding these words; the table takes them top first.
 std::string printedLine(const Model& m) {
-    if (m.empty()) {
-        return "printStack(): Stack is empty\n";
-    }
-    std::string line = "printStack(" + std::to_string(m.size()) + " items: top to bottom):";
-    for (auto w = m.rbegin(); w != m.rend(); ++w) {
-        line += ' ' + *w;
-    }
-    return line + "\n";
+    return transcript::stackLine(Model(m.rbegin(), m.rend()));
 }
 
 // Drives the stacks and their models, with everything the stacks write collected in `out`.
@@ -114,7 +109,7 @@ private:
     void pop(std::size_t i) {
         Model& m = models.at(i);
         const std::string expected = m.empty() ? "" : m.back();
-        const std::string expectedLine = m.empty() ? "pop(): Stack is empty. Abort\n" : "";
+        const std::string expectedLine = m.empty() ? transcript::kPopEmpty : "";
         if (!m.empty()) {
             m.pop_back();
         }

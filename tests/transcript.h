@@ -1,9 +1,10 @@
 // The program's texts as its users see them, the writes that a run over a given input must make,
-// and the table of runs that every level of the suite plays. Shared by the tests and the fuzz
-// target; written out here, independently of main.cpp, so that a changed text in the program is
-// caught.
+// and the table of runs that every level of the suite plays. Every text the program writes stands
+// here once, and the tests, the fuzz targets and the benchmark's floor all read it from here. It
+// is written out independently of main.cpp, so that a changed text in the program is caught.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -12,14 +13,60 @@
 
 namespace transcript {
 
+// ---- The console's texts -----------------------------------------------------------------------
+
 inline const std::string kBanner = "Queue of Strings : using stacks... \n";
-inline const std::string kCreated = "Created new queue\n";
 inline const std::string kPrompt =
     "\nEnter any string to enqueue it, or enter the character 'x' to dequeue (then hit return):";
-inline const std::string kEnqueueNotice = "OOPS... need to implement enqueue()\n";
-inline const std::string kIsEmptyNotice = "OOPS... need to implement isEmpty()\n";
 inline const std::string kSorry = "Sorry - queue is empty. Please enqueue strings first\n";
+// What the console writes before the word that dequeue returns, on the same line. No run reaches
+// it while isEmpty answers true.
+inline const std::string kDequeued = "Dequeued ";
+
+// ---- The queue's texts -------------------------------------------------------------------------
+
+inline const std::string kCreated = "Created new queue\n";
+inline const std::string kEnqueueNotice = "OOPS... need to implement enqueue()\n";
+inline const std::string kDequeueNotice = "OOPS... need to implement dequeue()\n";
+inline const std::string kIsEmptyNotice = "OOPS... need to implement isEmpty()\n";
+inline const std::string kPrintQueueNotice = "OOPS... need to implement printQueueNewToOld()\n";
+inline const std::string kDequeueEmpty = "dequeue(): Queue is empty. Abort\n";
 inline const std::string kEmptyQueue = "printQueueNewToOld(): Stack is empty\n";
+// The line of a queue that holds items: the opening, the count, the closing, then the notice.
+inline const std::string kQueueLineOpening = "printQueueNewToOld(";
+inline const std::string kQueueLineClosing = " items: newest to oldest): ";
+
+// The line printQueueNewToOld writes for a queue of this many items.
+inline std::string queueLine(std::size_t items) {
+    if (items == 0) {
+        return kEmptyQueue;
+    }
+    return kQueueLineOpening + std::to_string(items) + kQueueLineClosing + kPrintQueueNotice;
+}
+
+// ---- The stack's texts -------------------------------------------------------------------------
+
+inline const std::string kPopEmpty = "pop(): Stack is empty. Abort\n";
+inline const std::string kEmptyStack = "printStack(): Stack is empty\n";
+// The line of a stack that holds words: the opening, the count, the closing, then each word after
+// a space.
+inline const std::string kStackLineOpening = "printStack(";
+inline const std::string kStackLineClosing = " items: top to bottom):";
+
+// The line printStack writes for a stack holding these words, top first.
+inline std::string stackLine(const std::vector<std::string>& topToBottom) {
+    if (topToBottom.empty()) {
+        return kEmptyStack;
+    }
+    std::string line = kStackLineOpening + std::to_string(topToBottom.size()) + kStackLineClosing;
+    for (const std::string& word : topToBottom) {
+        line += ' ';
+        line += word;
+    }
+    return line + "\n";
+}
+
+// ---- The writes of a run -----------------------------------------------------------------------
 
 // Output as the program hands it to the system: one element per write(2), in order.
 using Writes = std::vector<std::string>;
@@ -148,10 +195,12 @@ struct Case {
     Source source = Source::Bytes; // where standard input comes from
     int status = 0;                // the exit status
 
+    static constexpr std::size_t kMostTyped = 256; // the longest input that a person types
+
     // Whether a person could type the input at a terminal: printable ASCII in short lines.
     bool typable() const {
         const std::string bytes = input.make();
-        if (source != Source::Bytes || bytes.size() > 256) {
+        if (source != Source::Bytes || bytes.size() > kMostTyped) {
             return false;
         }
         for (const char c : bytes) {
