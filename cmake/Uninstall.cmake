@@ -1,6 +1,6 @@
 # Removes each file that install_manifest.txt (MANIFEST) names, under DESTDIR as the install was,
-# and fails naming each that stays; directories stay. Read a line at a time, as a list would split
-# a path at ";" and join two at an unmatched "[".
+# and fails naming each that stays; directories stay. It is read a line at a time, since a list
+# would join two paths at an unmatched "[".
 
 file(READ "${MANIFEST}" text)
 while(NOT text STREQUAL "")
