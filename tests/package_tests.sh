@@ -47,7 +47,8 @@ need() {
   fi
 }
 
-# Runs a command that must fail, with its output in $work/$case.log, which must say $1.
+# Runs a command that must fail, with its output in $work/$case.log, which must say $1. (No grep
+# here or below quits at its first match: under pipefail, a writer it cut short fails the case.)
 refused() {
   local says=$1 log=$work/$case.log
   shift
@@ -270,15 +271,15 @@ case_packages_are_dated_and_the_newest_kept() {
   done
   SOURCE_DATE_EPOCH=86400 target "$at/build" deb
   deb=$(only "$at/build/deb" "queue-via-stacks_*.deb")
-  dpkg-deb -c "$deb" | grep -q ' 1970-01-02 .*/usr/bin/queue_via_stacks$' \
+  dpkg-deb -c "$deb" | grep ' 1970-01-02 .*/usr/bin/queue_via_stacks$' >/dev/null \
     || fail "SOURCE_DATE_EPOCH=86400 did not date the program"
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/queue-via-stacks/changelog.gz \
-    | gzip -dc | grep -q ' Fri, 02 Jan 1970 00:00:00 +0000$' || fail "the changelog is not dated"
+    | gzip -dc | grep ' Fri, 02 Jan 1970 00:00:00 +0000$' >/dev/null || fail "the changelog is not dated"
   echo "another commit" >>"$at/README.md" && commit "$at" "another commit"
   target "$at/build" deb
   deb=$(only "$at/build/deb" "queue-via-stacks_*.deb")
   [[ $deb == *"+2.g$(git -C "$at" rev-parse --short=12 HEAD)_"* ]] || fail "$deb is not the newest"
-  dpkg-deb -c "$deb" | grep -q ' 2026-01-01 00:00 ./usr/bin/queue_via_stacks$' \
+  dpkg-deb -c "$deb" | grep ' 2026-01-01 00:00 ./usr/bin/queue_via_stacks$' >/dev/null \
     || fail "the package is not dated at its commit"
   (cd "$at" && bash -c "$checksum_command")
   echo "dates: SOURCE_DATE_EPOCH or the commit's; bad values refused; the newest package alone is kept"
