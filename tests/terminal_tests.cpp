@@ -163,12 +163,13 @@ public:
     }
 
     // Reads the screen until it shows `expected` in full, or until it can show no more (the
-    // program has exited) or the time limit passes; true if it shows exactly `expected`.
-    ::testing::AssertionResult shows(const std::string& expected) {
+    // program has exited) or the time limit passes; true if it shows exactly `expected`, or with
+    // `thenMore`, `expected` followed by anything.
+    ::testing::AssertionResult shows(const std::string& expected, bool thenMore = false) {
         while (screen.size() < expected.size() && open && harness::Clock::now() < deadline) {
             readSome();
         }
-        if (screen == expected) {
+        if (screen == expected || (thenMore && screen.compare(0, expected.size(), expected) == 0)) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure()
@@ -259,7 +260,10 @@ void typeRow(Terminal& t, const Case& c, bool traced = false) {
         for (const std::string& word : wordsOf(line)) {
             expected += withCrLf(answerTo(word));
         }
-        ASSERT_TRUE(t.shows(expected)) << "after typing " << ::testing::PrintToString(line);
+        // Once a traced run has read its last word, it may go on at once to say that its leak
+        // check cannot run.
+        ASSERT_TRUE(t.shows(expected, traced && !whole))
+            << "after typing " << ::testing::PrintToString(line);
         from = whole ? newline + 1 : input.size();
     }
     if (input.empty() || input.back() == '\n') {
