@@ -69,6 +69,15 @@ extern char** environ;
 
 namespace harness {
 
+// Whether this is Linux, whose SOCK_SEQPACKET sockets keep each write(2) a message of its own,
+// whose /dev/full fails every write, and whose strace shows a program's writes. The cases that
+// need one of them are skipped on other systems, saying which.
+#ifdef __linux__
+constexpr bool kOnLinux = true;
+#else
+constexpr bool kOnLinux = false;
+#endif
+
 // Whether a command of this name is on PATH.
 inline bool onPath(const std::string& command) {
     const char* path = std::getenv("PATH");
@@ -166,6 +175,13 @@ private:
     std::string error;   // what stopped it from starting, with the command's path
     bool reaped = false; // its exit status has been collected
 };
+
+// Keeps our end of a pipe, socket or terminal out of the programs we start: a descriptor is
+// closed in a program as it starts, unless it is made one of the program's standard streams.
+inline void closeOnExec(int fd) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl is how a descriptor's flags are set
+    fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
+}
 
 // Makes our end of a pipe, socket or terminal non-blocking, so that a read or write that cannot
 // go on at once returns instead of stalling the harness.

@@ -17,7 +17,12 @@
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <pthread.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -317,9 +322,25 @@ TEST(StackMove, HandsTheChainOverAndLeavesTheSourceEmpty) {
 }
 
 // Runs `work` to its end on a thread of its own whose call stack holds only kSmallStack bytes,
-// whatever stack the process itself may have.
+// whatever stack the process itself may have: a POSIX thread, or a Windows thread whose stack
+// reserves no more than that.
 constexpr std::size_t kSmallStack = std::size_t{256} * 1024;
 
+#ifdef _WIN32
+// The Windows thread's entry point: runs the work it is handed.
+DWORD WINAPI runWork(void* work) {
+    (*static_cast<std::function<void()>*>(work))();
+    return 0;
+}
+
+void runOnSmallStack(std::function<void()>& work) {
+    HANDLE thread = CreateThread(nullptr, kSmallStack, runWork, &work,
+                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    ASSERT_NE(thread, nullptr) << "error " << GetLastError();
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+}
+#else
 void runOnSmallStack(std::function<void()>& work) {
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
@@ -333,6 +354,7 @@ void runOnSmallStack(std::function<void()>& work) {
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);
 }
+#endif
 
 // A teardown that recursed down the chain would need some tens of bytes of stack a link, many
 // times the thread's stack for this chain: it would overflow the stack and crash the test.

@@ -30,9 +30,9 @@ namespace {
 
 enum class Input { Pipe, EndlessPipe, Directory, Closed };
 
-// Where the program's standard output goes. Into a socket of type SOCK_SEQPACKET, each write(2)
-// arrives as a message of its own and each read takes one message, so the harness sees the
-// program's writes one by one; a pipe joins them.
+// Where the program's standard output goes. Into a socket of type SOCK_SEQPACKET, on Linux, each
+// write(2) arrives as a message of its own and each read takes one message, so the harness sees
+// the program's writes one by one; a pipe joins them.
 enum class Output { Pipe, Socket, DevFull, Closed, ReaderGone };
 
 using Pipe = std::array<int, 2>;                       // the read end, then the write end
@@ -74,8 +74,10 @@ public:
             openPipe(outPipe);
             posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
         } else if (to == Output::Socket) {
-            EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, outPipe.data()), 0)
+            EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, outPipe.data()), 0)
                 << std::strerror(errno);
+            harness::closeOnExec(outPipe[0]);
+            harness::closeOnExec(outPipe[1]);
             posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
         } else if (to == Output::DevFull) {
             posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
@@ -161,7 +163,9 @@ public:
 
 private:
     static void openPipe(Pipe& fds) {
-        ASSERT_EQ(pipe2(fds.data(), O_CLOEXEC), 0) << std::strerror(errno);
+        ASSERT_EQ(pipe(fds.data()), 0) << std::strerror(errno);
+        harness::closeOnExec(fds[0]);
+        harness::closeOnExec(fds[1]);
     }
 
     static void closeFd(int& fd) {
@@ -292,6 +296,10 @@ TEST_P(Runs, BytesThroughAPipe) {
 }
 
 TEST_P(Runs, WritesIntoASocket) {
+    if (!harness::kOnLinux) {
+        GTEST_SKIP() << "the SOCK_SEQPACKET sockets of Linux keep each write a message of its own; "
+                        "this system's may join them";
+    }
     const Case& c = GetParam();
     const Outcome o = run(c.input.make(), inputFor(c.source), Output::Socket);
     EXPECT_TRUE(sameWrites(o.writes, c.turns.make()));
@@ -304,7 +312,11 @@ INSTANTIATE_TEST_SUITE_P(Program, Runs, ::testing::ValuesIn(cases()), transcript
 // ---- How a run ends ----------------------------------------------------------------------------
 
 TEST(Ending, UnwritableOutputEndsWithStatusOneEvenOnEndlessInput) {
-    for (const Output out : {Output::DevFull, Output::Closed}) {
+    for (const Output out : {Output::Closed, Output::DevFull}) {
+        if (out == Output::DevFull && !harness::kOnLinux) {
+            GTEST_SKIP() << "the closed output was tried; /dev/full, which fails every write, "
+                            "is Linux's";
+        }
         const Outcome o = run("", Input::EndlessPipe, out);
         EXPECT_EQ(o.err, "");
         EXPECT_EQ(o.status, 1) << (out == Output::DevFull ? "output is /dev/full"

@@ -1,7 +1,7 @@
 // The built program on a pseudo-terminal, driven as a person types: the terminal echoes what is
 // typed, turns Enter into a newline, ends the input at a Ctrl-D that starts a line, and shows
 // every newline that the program writes as a carriage return and a newline. The screen joins the
-// program's writes; strace, where it is installed, shows them one by one.
+// program's writes; strace, on Linux where it is installed, shows them one by one.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,47 +33,97 @@ const std::string kCtrlD = "\x04"; // the terminal's end-of-file character
 
 // Opens a new pseudo-terminal: our side, or -1 with errno saying why; `name` is then its other
 // side's path.
-int openPseudoTerminal(std::array<char, 128>& name) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master >= 0 && (grantpt(master) != 0 || unlockpt(master) != 0 ||
-                        ptsname_r(master, name.data(), name.size()) != 0)) {
+int openPseudoTerminal(std::string& name) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) {
+        return -1;
+    }
+    harness::closeOnExec(master);
+    const char* path = grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
+    if (path == nullptr) {
         const int why = errno;
         close(master);
         errno = why;
         return -1;
     }
+    name = path;
     return master;
 }
 
-// Why the program cannot be typed at on this system, or "" if it can: a new pseudo-terminal is
-// opened from both sides.
-const std::string& withoutPseudoTerminals() {
-    static const std::string why = [] {
-        std::array<char, 128> name{};
+// Types these keys and then a line on a terminal of which we hold both sides; `echo` is then what
+// the screen showed before that line. False if the line does not show within the time limit.
+bool echoOf(int master, const std::string& keys, std::string& echo) {
+    const std::string line = "z";
+    const std::string typed = keys + line + kEnter;
+    const std::string shown = line + "\r\n";
+    if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
+        return false;
+    }
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(harness::kRunLimit);
+    pollfd p{master, POLLIN, 0};
+    std::string screen;
+    while (screen.size() < shown.size() ||
+           screen.compare(screen.size() - shown.size(), shown.size(), shown) != 0) {
+        if (poll(&p, 1, static_cast<int>(limit.count())) <= 0 ||
+            !harness::readSome(master, screen)) {
+            return false;
+        }
+    }
+    echo = screen.substr(0, screen.size() - shown.size());
+    return true;
+}
+
+// What this system's pseudo-terminals are like, learnt once from a new one opened from both sides.
+struct Traits {
+    std::string unavailable; // why the program cannot be typed at here, or "" if it can
+    std::string ctrlDEcho;   // what the screen shows when Ctrl-D is typed
+};
+
+// Opens a new pseudo-terminal from both sides and types Ctrl-D and then a line on it: what the
+// screen shows before that line is the echo of Ctrl-D. Linux's terminals show nothing for it;
+// those of the BSDs and macOS show "^D" and step back over it.
+const Traits& terminals() {
+    static const Traits traits = [] {
+        Traits t;
+        std::string name;
         const int master = openPseudoTerminal(name);
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open is how a device is opened
-        const int other = master < 0 ? -1 : open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        std::string error = other < 0 ? std::string("this system gives no pseudo-terminals: ") +
-                                            std::strerror(errno)
-                                      : "";
+        const int other = master < 0 ? -1 : open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (other < 0) {
+            t.unavailable =
+                std::string("this system gives no pseudo-terminals: ") + std::strerror(errno);
+        } else if (!echoOf(master, kCtrlD, t.ctrlDEcho)) {
+            t.unavailable = "a line typed on a new pseudo-terminal did not show on its screen";
+        }
         for (const int fd : {master, other}) {
             if (fd >= 0) {
                 close(fd);
             }
         }
-        return error;
+        return t;
     }();
-    return why;
+    return traits;
 }
 
-// The program in a session of its own, with a new pseudo-terminal as its controlling terminal and
-// as its standard input, output and error; started by the given command, if any, which then runs
-// the program as its last argument. We hold the terminal's other side: what we write there is
-// typed, what we read is the screen.
+// The program starts in a session of its own where posix_spawn can start one: on Linux the
+// terminal, opened there without O_NOCTTY, then becomes its controlling terminal, as a login's
+// does. Without one, or where a session takes a terminal only when asked, the terminal is just the
+// program's standard streams; that is all the cases need, since the terminal echoes, hands over
+// and ends lines whatever the session.
+#ifdef POSIX_SPAWN_SETSID
+constexpr short kOwnSession = POSIX_SPAWN_SETSID;
+#else
+constexpr short kOwnSession = 0;
+#endif
+
+// The program in a session of its own (kOwnSession), with a new pseudo-terminal as its standard
+// input, output and error; started by the given command, if any, which then runs the program as
+// its last argument. We hold the terminal's other side: what we write there is typed, what we
+// read is the screen.
 class Terminal {
 public:
     explicit Terminal(std::vector<std::string> command = {}) {
-        std::array<char, 128> name{};
+        std::string name;
         master = openPseudoTerminal(name);
         if (master < 0) {
             process.cannotStart(std::string("could not open a pseudo-terminal: ") +
@@ -83,14 +133,14 @@ public:
         harness::makeNonBlocking(master);
 
         // The new session's first terminal, opened without O_NOCTTY, becomes its controlling
-        // terminal.
+        // terminal on Linux.
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, name.data(), O_RDWR, 0);
+        posix_spawn_file_actions_addopen(&actions, 0, name.c_str(), O_RDWR, 0);
         posix_spawn_file_actions_adddup2(&actions, 0, 1);
         posix_spawn_file_actions_adddup2(&actions, 0, 2);
         command.push_back(harness::programUnderTest());
-        process.start(command, actions, POSIX_SPAWN_SETSID);
+        process.start(command, actions, kOwnSession);
         posix_spawn_file_actions_destroy(&actions);
     }
 
@@ -113,12 +163,13 @@ public:
     }
 
     // Reads the screen until it shows `expected` in full, or until it can show no more (the
-    // program has exited) or the time limit passes; true if it shows exactly `expected`.
-    ::testing::AssertionResult shows(const std::string& expected) {
+    // program has exited) or the time limit passes; true if it shows exactly `expected`, or with
+    // `thenMore`, `expected` followed by anything.
+    ::testing::AssertionResult shows(const std::string& expected, bool thenMore = false) {
         while (screen.size() < expected.size() && open && harness::Clock::now() < deadline) {
             readSome();
         }
-        if (screen == expected) {
+        if (screen == expected || (thenMore && screen.compare(0, expected.size(), expected) == 0)) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure()
@@ -205,15 +256,19 @@ void typeRow(Terminal& t, const Case& c, bool traced = false) {
         const std::string line = input.substr(from, whole ? newline - from : std::string::npos);
         t.type(line);
         t.type(whole ? kEnter : kCtrlD + kCtrlD);
-        expected += line + (whole ? "\r\n" : "");
+        expected += line + (whole ? "\r\n" : terminals().ctrlDEcho + terminals().ctrlDEcho);
         for (const std::string& word : wordsOf(line)) {
             expected += withCrLf(answerTo(word));
         }
-        ASSERT_TRUE(t.shows(expected)) << "after typing " << ::testing::PrintToString(line);
+        // Once a traced run has read its last word, it may go on at once to say that its leak
+        // check cannot run.
+        ASSERT_TRUE(t.shows(expected, traced && !whole))
+            << "after typing " << ::testing::PrintToString(line);
         from = whole ? newline + 1 : input.size();
     }
     if (input.empty() || input.back() == '\n') {
         t.type(kCtrlD);
+        expected += terminals().ctrlDEcho;
     }
     const int status = t.exitStatus();
     if (!traced) {
@@ -236,8 +291,8 @@ std::vector<Case> typableRows() {
 class Typed : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        if (!withoutPseudoTerminals().empty()) {
-            GTEST_SKIP() << withoutPseudoTerminals();
+        if (!terminals().unavailable.empty()) {
+            GTEST_SKIP() << terminals().unavailable;
         }
     }
 };
@@ -250,6 +305,9 @@ TEST_P(Typed, ScreenShowsEachAnswerAfterItsLine) {
 // What the screen cannot show: typed at the terminal and traced by strace, the row makes exactly
 // the writes it makes into a socket, one for each line and each prompt.
 TEST_P(Typed, WritesAreOneForEachLineAndPrompt) {
+    if (!harness::kOnLinux) {
+        GTEST_SKIP() << "strace, which shows the program's writes, is Linux's";
+    }
     if (!harness::onPath("strace")) {
         GTEST_SKIP() << "strace is not installed, so the program's writes cannot be seen";
     }
@@ -276,8 +334,8 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Typed, ::testing::ValuesIn(typableRows()),
 class Typing : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!withoutPseudoTerminals().empty()) {
-            GTEST_SKIP() << withoutPseudoTerminals();
+        if (!terminals().unavailable.empty()) {
+            GTEST_SKIP() << terminals().unavailable;
         }
         ASSERT_TRUE(t.started());
         ASSERT_TRUE(t.shows(kFirstScreen));
@@ -291,7 +349,8 @@ protected:
 TEST_F(Typing, CtrlDWithinAWordNeitherEndsTheWordNorTheRun) {
     t.type("x" + kCtrlD);
     t.type("x" + kEnter);
-    EXPECT_TRUE(t.shows(kFirstScreen + "xx\r\n" + withCrLf(answerTo("xx"))))
+    EXPECT_TRUE(
+        t.shows(kFirstScreen + "x" + terminals().ctrlDEcho + "x\r\n" + withCrLf(answerTo("xx"))))
         << "one word, xx, to enqueue";
 }
 
@@ -301,7 +360,8 @@ TEST_F(Typing, SecondCtrlDAfterPartOfAWordMakesItATurnAndEndsTheRun) {
     t.type("x" + kCtrlD);
     t.type(kCtrlD);
     EXPECT_EQ(t.exitStatus(), 0);
-    EXPECT_EQ(t.screen, kFirstScreen + "x" + withCrLf(answerTo("x")));
+    EXPECT_EQ(t.screen, kFirstScreen + "x" + terminals().ctrlDEcho + terminals().ctrlDEcho +
+                            withCrLf(answerTo("x")));
 }
 
 } // namespace
