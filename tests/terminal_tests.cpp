@@ -250,6 +250,7 @@ void typeRow(Terminal& t, const Case& c, bool traced = false) {
     std::string expected = kFirstScreen;
     ASSERT_TRUE(t.shows(expected));
     const std::string input = c.input.make();
+    std::string typed; // the lines typed so far, each with its newline
     for (std::size_t from = 0; from < input.size();) {
         const std::size_t newline = input.find('\n', from);
         const bool whole = newline != std::string::npos;
@@ -257,9 +258,8 @@ void typeRow(Terminal& t, const Case& c, bool traced = false) {
         t.type(line);
         t.type(whole ? kEnter : kCtrlD + kCtrlD);
         expected += line + (whole ? "\r\n" : terminals().ctrlDEcho + terminals().ctrlDEcho);
-        for (const std::string& word : wordsOf(line)) {
-            expected += withCrLf(answerTo(word));
-        }
+        expected += withCrLf(answersTo(typed, line));
+        typed += line + "\n";
         // Once a traced run has read its last word, it may go on at once to say that its leak
         // check cannot run.
         ASSERT_TRUE(t.shows(expected, traced && !whole))
@@ -350,7 +350,7 @@ TEST_F(Typing, CtrlDWithinAWordNeitherEndsTheWordNorTheRun) {
     t.type("x" + kCtrlD);
     t.type("x" + kEnter);
     EXPECT_TRUE(
-        t.shows(kFirstScreen + "x" + terminals().ctrlDEcho + "x\r\n" + withCrLf(answerTo("xx"))))
+        t.shows(kFirstScreen + "x" + terminals().ctrlDEcho + "x\r\n" + withCrLf(answersTo("", "xx"))))
         << "one word, xx, to enqueue";
 }
 
@@ -361,7 +361,7 @@ TEST_F(Typing, SecondCtrlDAfterPartOfAWordMakesItATurnAndEndsTheRun) {
     t.type(kCtrlD);
     EXPECT_EQ(t.exitStatus(), 0);
     EXPECT_EQ(t.screen, kFirstScreen + "x" + terminals().ctrlDEcho + terminals().ctrlDEcho +
-                            withCrLf(answerTo("x")));
+                            withCrLf(answersTo("", "x")));
 }
 
 } // namespace

@@ -133,10 +133,12 @@ inline Writes writesFor(std::string_view input) {
 // The complete output of a run that reads this input to its end.
 inline std::string outputFor(std::string_view input) { return joined(writesFor(input)); }
 
-// What the program writes once it has read this word: the answer, then the next prompt.
-inline std::string answerTo(const std::string& word) {
-    const Writes& turn = word == "x" ? kDequeueTurn : kEnqueueTurn;
-    return joined(Writes(turn.begin() + 1, turn.end())) + kPrompt;
+// What the program writes once it has read `more` after `read`: the answer to each word of `more`,
+// each followed by the next prompt. The whole input decides it, as a turn may answer according to
+// the turns before it.
+inline std::string answersTo(std::string_view read, std::string_view more) {
+    const std::string before = outputFor(read);
+    return outputFor(std::string(read).append(more)).substr(before.size());
 }
 
 // The text with each newline as a carriage return and a newline: what a terminal shows of text
