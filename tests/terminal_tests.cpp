@@ -349,8 +349,8 @@ protected:
 TEST_F(Typing, CtrlDWithinAWordNeitherEndsTheWordNorTheRun) {
     t.type("x" + kCtrlD);
     t.type("x" + kEnter);
-    EXPECT_TRUE(
-        t.shows(kFirstScreen + "x" + terminals().ctrlDEcho + "x\r\n" + withCrLf(answersTo("", "xx"))))
+    EXPECT_TRUE(t.shows(kFirstScreen + "x" + terminals().ctrlDEcho + "x\r\n" +
+                        withCrLf(answersTo("", "xx"))))
         << "one word, xx, to enqueue";
 }
 
