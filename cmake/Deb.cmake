@@ -1,17 +1,13 @@
-# Makes BUILD_DIR/deb/queue-via-stacks_VERSION_ARCH.deb and its checksum, which it alone keeps there,
-# by a build of `git archive` of HEAD (so that no edit nor stale object gets in), or of an unpacked
-# archive, in a scratch directory that no glob misreads, as CPack's DEB generator needs.
+# Makes the package and its checksum, alone in BUILD_DIR/deb, from a build of `git archive` of HEAD
+# (no edit nor stale object gets in) or of an unpacked archive, in a scratch path CPack can glob.
 
 include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
 qvs_version()
+find_program(shlibdeps dpkg-shlibdeps REQUIRED) # Debian's dpkg-dev
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-endif()
-find_program(shlibdeps dpkg-shlibdeps)
-if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$" OR "$ENV{SOURCE_DATE_EPOCH}" GREATER 8589934591)
-  message(FATAL_ERROR "SOURCE_DATE_EPOCH=\"$ENV{SOURCE_DATE_EPOCH}\" is no time from 0 to 8589934591.")
-elseif(NOT shlibdeps)
-  message(FATAL_ERROR "dpkg-shlibdeps is needed (Debian and Ubuntu: apt-get install dpkg-dev).")
+elseif(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$" OR "$ENV{SOURCE_DATE_EPOCH}" GREATER 8589934591)
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH} is no time from 0 to 8589934591")
 endif()
 
 # A step that fails stops the target, leaving /tmp/queue-via-stacks-deb.* for a look.
@@ -27,7 +23,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${source} -B ${stage}/build -G ${GEN
   -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX}
   -DCMAKE_CXX_FLAGS=${CXX_FLAGS} -DQVS_HARDENING=${HARDENING} -DQVS_MAINTAINER=${MAINTAINER}
   -DQVS_PACKAGE_VERSION=${version} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${stage}/build OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${stage}/build COMMAND_ERROR_IS_FATAL ANY)
 # The umask gives the archive's own members their modes.
 execute_process(COMMAND sh -c "umask 022 && exec \"$@\"" sh ${CPACK} -B ${stage}/out
   --config ${stage}/build/CPackConfig.cmake OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)

@@ -10,6 +10,7 @@ set(base ${PROJECT_NAME}-${version})
 execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} -c tar.umask=022 archive --prefix=${base}/
     "--add-virtual-file=${base}/.tarball-version:${count}\n" HEAD
   COMMAND ${CMAKE_COMMAND} -E env --unset=GZIP ${GZIP} -9 -n
-  OUTPUT_FILE ${BUILD_DIR}/${base}.tar.gz COMMAND_ERROR_IS_FATAL ANY)
+  OUTPUT_FILE ${BUILD_DIR}/${base}.tar.gz.part COMMAND_ERROR_IS_FATAL ANY)
+file(RENAME ${BUILD_DIR}/${base}.tar.gz.part ${BUILD_DIR}/${base}.tar.gz)
 file(SHA256 ${BUILD_DIR}/${base}.tar.gz sum)
 file(WRITE ${BUILD_DIR}/${base}.tar.gz.sha256 "${sum}  ${base}.tar.gz\n")

@@ -1,6 +1,5 @@
-# Removes each file that install_manifest.txt (MANIFEST) names, under DESTDIR as the install was,
-# and fails naming each that stays; directories stay. It is read a line at a time, since a list
-# would join two paths at an unmatched "[".
+# Removes each file that install_manifest.txt (MANIFEST) names under DESTDIR, and fails naming each
+# that stays or was not there; directories stay. Read by lines: lists join at a lone "[".
 
 file(READ "${MANIFEST}" text)
 while(NOT text STREQUAL "")
@@ -8,11 +7,15 @@ while(NOT text STREQUAL "")
   string(LENGTH "${line}" length)
   string(SUBSTRING "${text}" ${length} -1 text)
   set(file "$ENV{DESTDIR}${CMAKE_MATCH_1}")
+  if(NOT EXISTS "${file}" AND NOT IS_SYMLINK "${file}")
+    string(APPEND missing "\n  ${file}")
+  endif()
   file(REMOVE "${file}")
   if(EXISTS "${file}" OR IS_SYMLINK "${file}")
     string(APPEND kept "\n  ${file}")
   endif()
 endwhile()
-if(kept)
-  message(FATAL_ERROR "The uninstall could not remove:${kept}")
+if(kept OR missing)
+  message(FATAL_ERROR "The uninstall could not remove:${kept}\nIt did not find, as removed already \
+or under another DESTDIR (give it as an absolute path):${missing}")
 endif()

@@ -1,5 +1,4 @@
-# The packages' version and date, worked out when their target is built (doc/DEVELOPMENT.md): from
-# git in a clone; in an archive, from the commit that git writes into it, and our tarball's count.
+# The packages' version and date, worked out when their target is built (doc/DEVELOPMENT.md).
 
 # git in SOURCE_DIR; its output, without the trailing newline, goes to `out`.
 function(qvs_git out)
@@ -15,7 +14,7 @@ macro(qvs_version)
   if(EXISTS ${SOURCE_DIR}/.git AND GIT)
     qvs_git(shallow rev-parse --is-shallow-repository)
     qvs_git(changed status --porcelain --untracked-files=no)
-    qvs_git(releases log --reverse --format=%H
+    qvs_git(releases log --no-show-signature --reverse --format=%H
       "-G^project\\(${PROJECT_NAME} VERSION ${PROJECT_VERSION}([^0-9.]|$)" -- CMakeLists.txt)
     string(REGEX MATCH "^[0-9a-f]+" release "${releases}")
     if(shallow)
@@ -23,11 +22,10 @@ macro(qvs_version)
     elseif(changed)
       message(FATAL_ERROR "A package holds its commit; commit or stash these changes:\n${changed}")
     elseif(NOT release)
-      message(FATAL_ERROR "No commit writes `project(${PROJECT_NAME} VERSION ${PROJECT_VERSION}` \
-at the start of a line of CMakeLists.txt.")
+      message(FATAL_ERROR "No commit writes project(${PROJECT_NAME} VERSION ${PROJECT_VERSION}")
     endif()
     qvs_git(count rev-list --count ${release}..HEAD)
-    qvs_git(commit log -1 "--format=%H %ct" HEAD)
+    qvs_git(commit log --no-show-signature -1 "--format=%H %ct" HEAD)
   elseif(archived MATCHES "^([0-9a-f]+ ([0-9]+))\n$")
     set(commit ${CMAKE_MATCH_1})
     set(count 0.${CMAKE_MATCH_2})

@@ -168,11 +168,13 @@ case_manual_page_reads_as_it_stands() {
 }
 
 # A worktree of another clone, under another odd path and umask, a hostile git configuration and
-# GZIP, with an untracked file and a build directory whose program was built from an edit and is
-# newer than the committed source put back since: the same package and tarball, to the byte.
+# GZIP, with an untracked file and a build directory, named with an unmatched "[", whose program
+# was built from an edit and is newer than the committed source put back since: the same package
+# and tarball, to the byte.
 case_every_clone_makes_the_same_bytes() {
-  local other="$work/other \$HOME [1]" tree config=$work/gitconfig file
+  local other="$work/other \$HOME [1]" tree config=$work/gitconfig file out
   tree="$other/build/work tree ?*"
+  out="$tree/out ["
   rm -rf "$other" && mkdir -p "$other"
   git clone -q "$repository" "$other/clone"
   printf '[tar]\n\tumask = user\n[core]\n\tautocrlf = true\n\tquotePath = true\n[log]\n\tshowSignature = true\n' >"$config"
@@ -180,11 +182,11 @@ case_every_clone_makes_the_same_bytes() {
   git -C "$other/clone" worktree add -q --detach "$tree"
   echo scratch >"$tree/notes.txt"
   cp -p "$tree/main.cpp" "$other/main.cpp"
-  (umask 022 && configure "$tree" "$tree/out" && echo "int unpackaged;" >>"$tree/main.cpp" \
-    && target "$tree/out" queue_via_stacks && cp -p "$other/main.cpp" "$tree/main.cpp" \
-    && target "$tree/out" deb && target "$tree/out" package_source)
+  (umask 022 && configure "$tree" "$out" && echo "int unpackaged;" >>"$tree/main.cpp" \
+    && target "$out" queue_via_stacks && cp -p "$other/main.cpp" "$tree/main.cpp" \
+    && target "$out" deb && target "$out" package_source)
   for file in "$built"/deb/*.deb "$built"/*.tar.gz; do
-    cmp "$file" "$tree/out/${file#"$built"/}"
+    cmp "$file" "$out/${file#"$built"/}"
   done
   echo "every clone: the same package and tarball; the stale program was not packaged"
 }
@@ -216,11 +218,11 @@ case_tarballs_build_the_package_offline() {
 }
 
 # Versions over the history, in one build directory configured once: the release, the commits
-# after it, one that quotes the version line, and a new release, each sorting after the one
-# before. A tree with changes not committed, and a shallow clone, are refused, naming what is
-# wrong.
+# after it, one that quotes the version line, and a new release, signed, where git log shows
+# signatures, each sorting after the one before. A tree with changes not committed, and a shallow
+# clone, are refused, naming what is wrong; a tarball whose compression fails is not named as made.
 case_versions_follow_the_history() {
-  local at=$work/history versions=() released change
+  local at=$work/history versions=() released change signature
   local build=$at/build
   rm -rf "$at" "$at-shallow"
   git clone -q "$repository" "$at"
@@ -240,7 +242,13 @@ case_versions_follow_the_history() {
   done
   sed -i "s/^project(queue_via_stacks VERSION $released/project(queue_via_stacks VERSION 99.0.0/" \
     "$at/CMakeLists.txt" && commit "$at" "release 99.0.0"
-  version_here
+  # The release signed, with a gpg whose report, which git log shows, is a line of its own.
+  printf '#!/bin/sh\necho "gpg: a signature" >&2\n' >"$work/gpg" && chmod +x "$work/gpg"
+  printf '[log]\n\tshowSignature = true\n[gpg]\n\tprogram = "%s"\n' "$work/gpg" >"$work/signatures"
+  signature='gpgsig -----BEGIN PGP SIGNATURE-----\n -----END PGP SIGNATURE-----'
+  git -C "$at" update-ref HEAD "$(git -C "$at" cat-file commit HEAD \
+    | sed "/^committer /a $signature" | git -C "$at" hash-object -t commit -w --stdin)"
+  GIT_CONFIG_GLOBAL=$work/signatures version_here
   local expected=("$released" "$released+1.g" "$released+2.g" "99.0.0") i
   for i in "${!expected[@]}"; do
     [[ ${versions[i]} == "${expected[i]}"* ]] || fail "version $i is ${versions[i]}, not ${expected[i]}..."
@@ -254,7 +262,11 @@ case_versions_follow_the_history() {
   git clone -q --no-local --depth 1 "$at" "$at-shallow"
   configure "$at-shallow" "$at-shallow/build"
   refused "git fetch --unshallow" cmake --build "$at-shallow/build" --target package_source
-  echo "versions: ${versions[*]}; changes and shallow clones refused"
+  configure "$at" "$at/broken" "-DQVS_GZIP=$(type -P false)"
+  refused "Child return code" cmake --build "$at/broken" --target package_source
+  [ -z "$(cd "$at/broken" && { compgen -G '*.tar.gz'; compgen -G '*.sha256'; })" ] \
+    || fail "a tarball that failed left $(ls "$at/broken")"
+  echo "versions: ${versions[*]}; changes and shallow clones refused; a failed tarball is not named as made"
 }
 
 # A package is dated at SOURCE_DATE_EPOCH, its changelog too, or else at its commit; one that is
@@ -288,8 +300,9 @@ case_packages_are_dated_and_the_newest_kept() {
 # ---- Install and uninstall -------------------------------------------------------------------------
 
 # An install into DESTDIR and a prefix with odd characters, among the user's files, and the
-# uninstall: every file the install put goes, the user's files and the directories stay. An
-# uninstall that cannot remove a file (here the user has put a directory of theirs in its place)
+# uninstall: every file the install put goes, the user's files and the directories stay. A
+# relative DESTDIR, which the uninstall would read from the build directory, finds none of the
+# files, and fails saying so. An uninstall that cannot remove a file (here the user has put a directory of theirs in its place)
 # removes the others, then fails, naming it, and leaves it.
 case_install_and_uninstall_round_trip() {
   local destdir="$work/staged [d] \$z" prefix="/opt/odd [p]*" before after
@@ -299,6 +312,8 @@ case_install_and_uninstall_round_trip() {
   DESTDIR=$destdir cmake --install "$built" --prefix "$prefix" >/dev/null
   [ -x "$destdir$prefix/bin/queue_via_stacks" ] || fail "the install did not put the program"
   [ -f "$destdir$prefix/share/man/man1/queue_via_stacks.1.gz" ] || fail "the install did not put the page"
+  (cd "$work" && refused "It did not find, as removed already or under another DESTDIR" \
+    env DESTDIR="${destdir#"$work"/}" cmake --build "$built" --target uninstall)
   DESTDIR=$destdir cmake --build "$built" --target uninstall >/dev/null
   after=$(cd "$destdir" && find . -type f | sort)
   [ "$after" = "$before" ] || fail "the uninstall left: $(comm -13 <(echo "$before") <(echo "$after"))"
