@@ -16,12 +16,12 @@ execute_process(COMMAND mktemp -d /tmp/queue-via-stacks-deb.XXXXXXXXXX OUTPUT_VA
 set(source ${SOURCE_DIR})
 if(EXISTS ${SOURCE_DIR}/.git)
   set(source ${stage}/source)
-  execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} archive --prefix=source/ HEAD
+  execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} -c core.attributesFile= archive --prefix=source/ HEAD
     COMMAND tar -x -C ${stage} COMMAND_ERROR_IS_FATAL ANY)
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${source} -B ${stage}/build -G ${GENERATOR}
-  -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX}
-  -DCMAKE_CXX_FLAGS=${CXX_FLAGS} -DQVS_HARDENING=${HARDENING} -DQVS_MAINTAINER=${MAINTAINER}
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${source} -B ${stage}/build -DBUILD_TESTING=OFF
+  -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_CXX_FLAGS=${CXX_FLAGS}
+  -DCMAKE_EXE_LINKER_FLAGS=${LD_FLAGS} -DQVS_HARDENING=${HARDENING} -DQVS_MAINTAINER=${MAINTAINER}
   -DQVS_PACKAGE_VERSION=${version} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${stage}/build COMMAND_ERROR_IS_FATAL ANY)
 # The umask gives the archive's own members their modes.

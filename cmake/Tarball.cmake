@@ -1,5 +1,5 @@
-# Makes BUILD_DIR/NAME-VERSION.tar.gz and its checksum: `git archive` of HEAD with fixed modes and
-# .tarball-version, the count of commits since the release, compressed by `gzip -9 -n`.
+# Makes BUILD_DIR/NAME-VERSION.tar.gz and its checksum: `git archive` of HEAD with fixed modes, the
+# tree's attributes alone and .tarball-version (the count since the release), by `gzip -9 -n`.
 
 include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
 if(NOT EXISTS ${SOURCE_DIR}/.git OR NOT GIT OR NOT GZIP)
@@ -7,8 +7,8 @@ if(NOT EXISTS ${SOURCE_DIR}/.git OR NOT GIT OR NOT GZIP)
 endif()
 qvs_version()
 set(base ${PROJECT_NAME}-${version})
-execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} -c tar.umask=022 archive --prefix=${base}/
-    "--add-virtual-file=${base}/.tarball-version:${count}\n" HEAD
+execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} -c tar.umask=022 -c core.attributesFile= archive
+    --prefix=${base}/ "--add-virtual-file=${base}/.tarball-version:${count}\n" HEAD
   COMMAND ${CMAKE_COMMAND} -E env --unset=GZIP ${GZIP} -9 -n
   OUTPUT_FILE ${BUILD_DIR}/${base}.tar.gz.part COMMAND_ERROR_IS_FATAL ANY)
 file(RENAME ${BUILD_DIR}/${base}.tar.gz.part ${BUILD_DIR}/${base}.tar.gz)

@@ -167,8 +167,8 @@ case_manual_page_reads_as_it_stands() {
   echo "manual page: mandoc is clean; dated $dated, the day of release ${release% *}"
 }
 
-# A worktree of another clone, under another odd path and umask, a hostile git configuration and
-# GZIP, with an untracked file and a build directory, named with an unmatched "[", whose program
+# A worktree of another clone, under another odd path and umask, a hostile git configuration (its
+# own attributes among it), GZIP and LDFLAGS, with an untracked file and a build directory, named with an unmatched "[", whose program
 # was built from an edit and is newer than the committed source put back since: the same package
 # and tarball, to the byte.
 case_every_clone_makes_the_same_bytes() {
@@ -177,14 +177,16 @@ case_every_clone_makes_the_same_bytes() {
   out="$tree/out ["
   rm -rf "$other" && mkdir -p "$other"
   git clone -q "$repository" "$other/clone"
-  printf '[tar]\n\tumask = user\n[core]\n\tautocrlf = true\n\tquotePath = true\n[log]\n\tshowSignature = true\n' >"$config"
+  echo "README.md export-ignore" >"$work/attributes"
+  printf '[tar]\n\tumask = user\n[core]\n\tautocrlf = true\n\tquotePath = true\n\tattributesFile = %s\n[log]\n\tshowSignature = true\n' \
+    "$work/attributes" >"$config"
   export GIT_CONFIG_GLOBAL=$config GZIP=-1
   git -C "$other/clone" worktree add -q --detach "$tree"
   echo scratch >"$tree/notes.txt"
   cp -p "$tree/main.cpp" "$other/main.cpp"
   (umask 022 && configure "$tree" "$out" && echo "int unpackaged;" >>"$tree/main.cpp" \
     && target "$out" queue_via_stacks && cp -p "$other/main.cpp" "$tree/main.cpp" \
-    && target "$out" deb && target "$out" package_source)
+    && LDFLAGS=-Wl,--build-id=none target "$out" deb && target "$out" package_source)
   for file in "$built"/deb/*.deb "$built"/*.tar.gz; do
     cmp "$file" "$out/${file#"$built"/}"
   done
@@ -259,6 +261,9 @@ case_versions_follow_the_history() {
   refused "M main.cpp" cmake --build "$build" --target deb
   refused "M main.cpp" cmake --build "$build" --target package_source
   git -C "$at" checkout -q -- main.cpp
+  echo "a file whose name CMake reads as false" >"$at/notes-NOTFOUND" && git -C "$at" add notes-NOTFOUND
+  refused "A notes-NOTFOUND" cmake --build "$build" --target package_source
+  git -C "$at" rm -q --cached notes-NOTFOUND
   git clone -q --no-local --depth 1 "$at" "$at-shallow"
   configure "$at-shallow" "$at-shallow/build"
   refused "git fetch --unshallow" cmake --build "$at-shallow/build" --target package_source
