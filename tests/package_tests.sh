@@ -317,7 +317,7 @@ case_install_and_uninstall_round_trip() {
   DESTDIR=$destdir cmake --install "$built" --prefix "$prefix" >/dev/null
   [ -x "$destdir$prefix/bin/queue_via_stacks" ] || fail "the install did not put the program"
   [ -f "$destdir$prefix/share/man/man1/queue_via_stacks.1.gz" ] || fail "the install did not put the page"
-  (cd "$work" && refused "It did not find, as removed already or under another DESTDIR" \
+  (cd "$work" && refused "not found: ${destdir#"$work"/}$prefix/bin/queue_via_stacks" \
     env DESTDIR="${destdir#"$work"/}" cmake --build "$built" --target uninstall)
   DESTDIR=$destdir cmake --build "$built" --target uninstall >/dev/null
   after=$(cd "$destdir" && find . -type f | sort)
@@ -334,10 +334,11 @@ case_install_and_uninstall_round_trip() {
   echo "install and uninstall: a round trip under DESTDIR; what it could not remove it named"
 }
 
-# Configuring and building the program needs CMake, a build tool and a compiler alone. With date,
+# Configuring, building and installing need CMake, a build tool and a compiler alone. With date,
 # gzip, git, dpkg, strace and the package tools hidden wherever CMake looks for programs (not
-# only on PATH), the program builds and answers as the suite's does; the documentation and the
-# tarball then fail, each naming the tool it lacks.
+# only on PATH), the default build and the install pass, leaving out the compressed manual page
+# and changelog, and the program answers as the suite's does; the documentation and the tarball
+# then fail, each naming the tool it lacks.
 case_the_program_needs_no_other_tool() {
   need unshare
   [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root, to hide the tools in a mount namespace"; exit 77; }
@@ -347,16 +348,18 @@ case_the_program_needs_no_other_tool() {
       if [ -f "$dir/$tool" ]; then hidden+=("$(realpath "$dir/$tool")"); fi
     done
   done
-  rm -rf "$build" "$build".*.log
+  rm -rf "$build" "$build".*.log "$build.staged"
   # shellcheck disable=SC2016 # the script is the inner shell's
   unshare --mount bash -eu -c 'for tool in "${@:3}"; do mount --bind /dev/null "$tool"; done
-    cmake -S "$1" -B "$2" >"$2.configure.log" 2>&1
-    cmake --build "$2" --target queue_via_stacks >"$2.build.log" 2>&1
+    cmake -S "$1" -B "$2" -DBUILD_TESTING=OFF >"$2.configure.log" 2>&1
+    cmake --build "$2" >"$2.build.log" 2>&1
+    DESTDIR="$2.staged" cmake --install "$2" --prefix /usr >"$2.install.log" 2>&1
     if cmake --build "$2" --target docs >"$2.docs.log" 2>&1; then exit 1; fi
     if cmake --build "$2" --target package_source >"$2.tarball.log" 2>&1; then exit 1; fi' \
     _ "$clone" "$build" "${hidden[@]}" || { tail -n 20 "$build".*.log; fail "with the tools hidden"; }
   cmp <(printf 'apple\nx\n' | "$build/queue_via_stacks") <(printf 'apple\nx\n' | "$program") \
     || fail "the program built without the tools does not answer as the suite's does"
+  [ -x "$build.staged/usr/bin/queue_via_stacks" ] || fail "the install without the tools put no program"
   grep -q "gzip is needed" "$build.docs.log" || { cat "$build.docs.log"; fail "the documentation did not name gzip"; }
   grep -q "with git and gzip" "$build.tarball.log" || { cat "$build.tarball.log"; fail "the tarball did not name git"; }
   echo "the program: configured and built with ${#hidden[@]} tools hidden; the documentation and the tarball named what they lack"
