@@ -465,7 +465,7 @@ TEST_F(QueueTest, FilledQueueTakesThePlaceholderBranches) {
     q.q.push("c");
     output.writes.clear();
 
-    EXPECT_EQ(q.dequeue(), "oops");
+    EXPECT_EQ(q.dequeue(), transcript::kDequeuedPlaceholder);
     q.printQueueNewToOld();
     EXPECT_TRUE(q.isEmpty()); // the placeholder answers true whatever the stacks hold
     EXPECT_EQ(output.writes, (std::vector<std::string>{

@@ -172,11 +172,15 @@ public:
         if (screen == expected || (thenMore && screen.compare(0, expected.size(), expected) == 0)) {
             return ::testing::AssertionSuccess();
         }
+        std::string when = "once the program had gone, ";
+        if (open) {
+            when = screen.size() < expected.size()
+                       ? "after waiting " + std::to_string(harness::kRunLimit.count()) + " s, "
+                       : "";
+        }
         return ::testing::AssertionFailure()
-               << (open ? "after waiting " + std::to_string(harness::kRunLimit.count()) + " s, "
-                        : std::string("once the program had gone, "))
-               << "the screen shows " << ::testing::PrintToString(screen) << "\n  instead of "
-               << ::testing::PrintToString(expected);
+               << when << "the screen shows " << ::testing::PrintToString(screen)
+               << "\n  instead of " << ::testing::PrintToString(expected);
     }
 
     // Reads the screen to its end and reaps the program; its exit status, or -1 if it did not

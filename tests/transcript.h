@@ -28,6 +28,7 @@ inline const std::string kDequeued = "Dequeued ";
 inline const std::string kCreated = "Created new queue\n";
 inline const std::string kEnqueueNotice = "OOPS... need to implement enqueue()\n";
 inline const std::string kDequeueNotice = "OOPS... need to implement dequeue()\n";
+inline const std::string kDequeuedPlaceholder = "oops"; // what the placeholder dequeue returns
 inline const std::string kIsEmptyNotice = "OOPS... need to implement isEmpty()\n";
 inline const std::string kPrintQueueNotice = "OOPS... need to implement printQueueNewToOld()\n";
 inline const std::string kDequeueEmpty = "dequeue(): Queue is empty. Abort\n";
