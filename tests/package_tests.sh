@@ -342,6 +342,7 @@ case_install_and_uninstall_round_trip() {
 case_the_program_needs_no_other_tool() {
   need unshare
   [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root, to hide the tools in a mount namespace"; exit 77; }
+  unshare --mount true 2>/dev/null || { echo "skipped: this system gives no mount namespace"; exit 77; }
   local hidden=() dir tool build=$work/bare
   for tool in date gzip git dpkg dpkg-deb dpkg-shlibdeps strace lintian mandoc file; do
     for dir in ${PATH//:/ } /usr/local/bin /usr/local/sbin /usr/bin /usr/sbin /bin /sbin; do
