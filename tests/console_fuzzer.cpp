@@ -18,7 +18,7 @@
 #define main programMain
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage): it must replace the call in main.cpp
 #define setvbuf(stream, buffer, mode, size) fflush(stream)
-#include "main.cpp" // NOLINT(bugprone-suspicious-include): the program's own loop
+#include "../main.cpp" // NOLINT(bugprone-suspicious-include): the program's own loop
 #undef setvbuf
 #undef main
 

@@ -36,7 +36,7 @@
 #define main programMain
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage): it must replace the call in main.cpp
 #define setvbuf(stream, buffer, mode, size) fflush(stream)
-#include "main.cpp" // NOLINT(bugprone-suspicious-include): the program's own classes
+#include "../main.cpp" // NOLINT(bugprone-suspicious-include): the program's own classes
 #undef setvbuf
 #undef main
 

@@ -19,7 +19,7 @@
 #include "transcript.h"
 
 #define main programMain
-#include "main.cpp" // NOLINT(bugprone-suspicious-include): the program's own stack
+#include "../main.cpp" // NOLINT(bugprone-suspicious-include): the program's own stack
 #undef main
 
 namespace {
