@@ -168,9 +168,9 @@ case_manual_page_reads_as_it_stands() {
 }
 
 # A worktree of another clone, under another odd path and umask, a hostile git configuration (its
-# own attributes among it), GZIP and LDFLAGS, with an untracked file and a build directory, named with an unmatched "[", whose program
-# was built from an edit and is newer than the committed source put back since: the same package
-# and tarball, to the byte.
+# own attributes among it), GZIP and LDFLAGS, with an untracked file and a build directory, named
+# with an unmatched "[", whose program was built from an edit and is newer than the committed
+# source put back since: the same package and tarball, to the byte.
 case_every_clone_makes_the_same_bytes() {
   local other="$work/other \$HOME [1]" tree config=$work/gitconfig file out
   tree="$other/build/work tree ?*"
@@ -307,8 +307,8 @@ case_packages_are_dated_and_the_newest_kept() {
 # An install into DESTDIR and a prefix with odd characters, among the user's files, and the
 # uninstall: every file the install put goes, the user's files and the directories stay. A
 # relative DESTDIR, which the uninstall would read from the build directory, finds none of the
-# files, and fails saying so. An uninstall that cannot remove a file (here the user has put a directory of theirs in its place)
-# removes the others, then fails, naming it, and leaves it.
+# files, and fails saying so. An uninstall that cannot remove a file (here the user has put a
+# directory of theirs in its place) removes the others, then fails, naming it, and leaves it.
 case_install_and_uninstall_round_trip() {
   local destdir="$work/staged [d] \$z" prefix="/opt/odd [p]*" before after
   rm -rf "$destdir" && mkdir -p "$destdir$prefix/bin"
