@@ -61,6 +61,41 @@ inline ::testing::AssertionResult sameBytes(const std::string& actual,
            << "\n  expected: " << around(expected, at);
 }
 
+// The longest write that the suite expects to leave the program whole. GNU libstdc++ hands a
+// piece of 1024 bytes or more to the system at once, after what its buffer holds, and splits a
+// line longer than its buffer of 8 KiB; so a longer line may leave in several writes, which
+// together hold its bytes and end where it ends.
+constexpr std::size_t kWholeWrite = 1023;
+
+// Whether the writes seen are the expected ones: each write of up to kWholeWrite bytes seen as it
+// is, each longer one as the writes that together make it.
+inline ::testing::AssertionResult sameWrites(const std::vector<std::string>& seen,
+                                             const std::vector<std::string>& expected) {
+    std::vector<std::string> actual;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const std::size_t whole =
+            actual.size() < expected.size() ? expected[actual.size()].size() : 0;
+        std::string write = seen[i];
+        while (whole > kWholeWrite && write.size() < whole && i + 1 < seen.size()) {
+            write += seen[++i];
+        }
+        actual.push_back(std::move(write));
+    }
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    const auto first =
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const auto at = static_cast<std::size_t>(first.first - actual.begin());
+    const auto shown = [at](const std::vector<std::string>& w) {
+        return at < w.size() ? ::testing::PrintToString(w[at].substr(0, 200)) : std::string("none");
+    };
+    return ::testing::AssertionFailure()
+           << actual.size() << " writes where " << expected.size()
+           << " were expected; they first differ at write " << at
+           << ":\n  actual:   " << shown(actual) << "\n  expected: " << shown(expected);
+}
+
 } // namespace harness
 
 #ifndef _WIN32

@@ -41,12 +41,10 @@
 #undef main
 
 using transcript::Case;
-using transcript::kEnd;
-using transcript::kEnqueueTurn;
-using transcript::kStart;
+using transcript::Implemented;
+using transcript::kImplemented;
 using transcript::Source;
 using transcript::Writes;
-using transcript::operator+;
 
 // ---- Allocation counting: a global operator new that can be told to fail ---------------------
 
@@ -428,54 +426,233 @@ TEST_F(QueueTest, ConstructionWritesOneLine) {
     EXPECT_EQ(q.getSize(), 0);
 }
 
-TEST_F(QueueTest, EmptyQueueAnswers) {
+// One call of an operation of the queue, and the word it takes, if any.
+struct Step {
+    enum Operation { Enqueue, Dequeue, IsEmpty, GetSize, Print } operation;
+    std::string word{}; // what enqueue takes
+};
+
+// Calls to make on a new queue, one after another.
+struct Calls {
+    const char* name;        // what the calls show
+    std::vector<Step> steps; // the calls, in order
+};
+
+std::ostream& operator<<(std::ostream& os, const Calls& c) { return os << c.name; }
+
+class Operations : public Console, public ::testing::WithParamInterface<Calls> {};
+
+// Each call's answer and the writes of them all are those of the model queue, whose operations
+// are finished or placeholders as the build says. A placeholder enqueue stores nothing, so the
+// others then meet an empty queue.
+TEST_P(Operations, AnswerAndWriteAsTheModelQueue) {
     QueueViaStacks q;
+    transcript::Output expected;
+    transcript::Queue model(expected, kImplemented);
     output.writes.clear();
-
-    q.printQueueNewToOld();
-    EXPECT_EQ(q.dequeue(), "");
-    EXPECT_TRUE(q.isEmpty());
-    EXPECT_TRUE(q.isEmpty());
-    EXPECT_EQ(output.writes, (std::vector<std::string>{
-                                 transcript::kEmptyQueue,
-                                 transcript::kDequeueEmpty,
-                                 transcript::kIsEmptyNotice,
-                                 transcript::kIsEmptyNotice,
-                             }));
-}
-
-TEST_F(QueueTest, EnqueueAnnouncesItselfAndStoresNothing) {
-    QueueViaStacks q;
-    for (const std::string& word :
-         std::vector<std::string>{"", "apple", "x", std::string(100, 'w')}) {
-        output.writes.clear();
-        q.enqueue(word);
-        q.printQueueNewToOld();
-        EXPECT_EQ(output.writes,
-                  (std::vector<std::string>{transcript::kEnqueueNotice, transcript::kEmptyQueue}))
-            << "enqueue of a word of " << word.size() << " bytes";
-        EXPECT_EQ(q.getSize(), 0);
+    expected.writes.clear();
+    int call = 0;
+    for (const Step& step : GetParam().steps) {
+        SCOPED_TRACE("call " + std::to_string(++call));
+        switch (step.operation) {
+        case Step::Enqueue:
+            q.enqueue(step.word);
+            model.enqueue(step.word);
+            break;
+        case Step::Dequeue:
+            EXPECT_EQ(q.dequeue(), model.dequeue());
+            break;
+        case Step::IsEmpty:
+            EXPECT_EQ(q.isEmpty(), model.isEmpty());
+            break;
+        case Step::GetSize:
+            EXPECT_EQ(q.getSize(), static_cast<std::int32_t>(model.getSize()));
+            break;
+        case Step::Print:
+            q.printQueueNewToOld();
+            model.printQueueNewToOld();
+            break;
+        }
     }
+    EXPECT_EQ(output.writes, expected.writes);
+    EXPECT_EQ(output.pending, "");
 }
 
+const Step kDequeue{Step::Dequeue};
+const Step kIsEmpty{Step::IsEmpty};
+const Step kGetSize{Step::GetSize};
+const Step kPrint{Step::Print};
+Step enqueue(std::string word) { return {Step::Enqueue, std::move(word)}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    QueueTest, Operations,
+    ::testing::Values(Calls{"OnANewQueue", {kPrint, kDequeue, kIsEmpty, kIsEmpty, kGetSize}},
+                      Calls{"EnqueueOfAnyWord",
+                            {enqueue(""), kPrint, enqueue("apple"), kPrint, enqueue("x"), kGetSize,
+                             enqueue(std::string(100, 'w')), kPrint, kGetSize}},
+                      // The oldest word leaves first, whatever came in between.
+                      Calls{"OrderOverInterleavedCalls",
+                            {enqueue("a"), enqueue("b"), kDequeue, enqueue("c"), kGetSize, kPrint,
+                             kDequeue, enqueue("d"), kDequeue, kDequeue, kDequeue, kIsEmpty, kPrint,
+                             kGetSize}},
+                      Calls{"CountAndLineOfMany",
+                            {enqueue("one"), enqueue("two"), enqueue("three"), enqueue("four"),
+                             kGetSize, kPrint, kIsEmpty, kDequeue, kGetSize, kPrint}},
+                      Calls{"WordsOfAnyBytes",
+                            {enqueue(std::string("\0\xff\n", 3)), enqueue("two words"),
+                             enqueue(std::string(5000, 'w')), enqueue(""), kPrint, kDequeue,
+                             kDequeue, kDequeue, kDequeue, kDequeue, kPrint}},
+                      Calls{"EmptiedAndFilledAgain",
+                            {enqueue("a"), kDequeue, kIsEmpty, kPrint, enqueue("b"), kIsEmpty,
+                             kPrint, kDequeue, kGetSize}}),
+    transcript::RowName());
+
+// The words a queue still holds when it goes are freed with it.
+TEST_F(QueueTest, WordsLeftAtTheEndAreFreed) {
+    const std::vector<std::string> words(4, "a word too long for the short-string buffer");
+    const long before = liveAllocations;
+    {
+        QueueViaStacks q;
+        for (const std::string& w : words) {
+            q.enqueue(w);
+        }
+        EXPECT_EQ(q.getSize(), kImplemented.enqueue ? 4 : 0);
+    }
+    output.writes.clear(); // what the queue wrote, which the recorder held
+    output.writes.shrink_to_fit();
+    EXPECT_EQ(liveAllocations, before);
+}
+
+// A queue that holds words, through enqueue once it stores them, or else straight onto q as no
+// operation of the program brings about, meets each placeholder in its other branch: dequeue
+// and printQueueNewToOld look at the count of q alone, and isEmpty answers true regardless.
 TEST_F(QueueTest, FilledQueueTakesThePlaceholderBranches) {
     QueueViaStacks q;
-    q.q.push("a");
-    q.q.push("b");
-    q.q.push("c");
-    output.writes.clear();
-
-    EXPECT_EQ(q.dequeue(), transcript::kDequeuedPlaceholder);
-    q.printQueueNewToOld();
-    EXPECT_TRUE(q.isEmpty()); // the placeholder answers true whatever the stacks hold
-    EXPECT_EQ(output.writes, (std::vector<std::string>{
-                                 transcript::kDequeueNotice,
-                                 transcript::queueLine(3),
-                                 transcript::kIsEmptyNotice,
-                             }));
+    for (const std::string w : {"a", "b", "c"}) {
+        if (kImplemented.enqueue) {
+            q.enqueue(w);
+        } else {
+            q.q.push(w);
+        }
+    }
     EXPECT_EQ(q.getSize(), 3);
-    EXPECT_TRUE(q.temp.isEmpty());
+    output.writes.clear();
+    if (!kImplemented.dequeue) {
+        EXPECT_EQ(q.dequeue(), transcript::kDequeuedPlaceholder);
+        EXPECT_EQ(output.writes, std::vector<std::string>{transcript::kDequeueNotice});
+        output.writes.clear();
+    }
+    if (!kImplemented.printQueueNewToOld) {
+        q.printQueueNewToOld();
+        EXPECT_EQ(output.writes,
+                  std::vector<std::string>{transcript::queueLine({"a", "b", "c"}, false)});
+        output.writes.clear();
+    }
+    if (!kImplemented.isEmpty) {
+        EXPECT_TRUE(q.isEmpty());
+        EXPECT_EQ(output.writes, std::vector<std::string>{transcript::kIsEmptyNotice});
+    }
+    EXPECT_EQ(q.getSize(), 3);
 }
+
+// ---- The model of the console, against runs written out by hand ------------------------------
+
+// A run of the console with these operations finished, its writes written out in full. The model
+// that every level of the suite reads must make exactly these, whatever this build's setting.
+struct HandWritten {
+    const char* name;     // the operations finished
+    Implemented finished; // the same, for the model
+    const char* input;    // the whole of standard input
+    Writes writes;        // what the run writes, write by write
+};
+
+std::ostream& operator<<(std::ostream& os, const HandWritten& h) { return os << h.name; }
+
+class Model : public ::testing::TestWithParam<HandWritten> {};
+
+TEST_P(Model, MakesTheWritesOfTheRun) {
+    const HandWritten& h = GetParam();
+    EXPECT_EQ(transcript::writesFor(h.input, h.finished), h.writes);
+}
+
+const std::string kStartWrite = "Queue of Strings : using stacks... \nCreated new queue\n";
+const std::string kPromptWrite =
+    "\nEnter any string to enqueue it, or enter the character 'x' to dequeue (then hit return):";
+const std::string kEmptyLine = "printQueueNewToOld(): Stack is empty\n";
+const std::string kSorryLine = "Sorry - queue is empty. Please enqueue strings first\n";
+const std::string kEnqueueLine = "OOPS... need to implement enqueue()\n";
+const std::string kIsEmptyLine = "OOPS... need to implement isEmpty()\n";
+const std::string kPrintLine = "OOPS... need to implement printQueueNewToOld()\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Transcript, Model,
+    ::testing::Values(
+        HandWritten{"Placeholders",
+                    {},
+                    "apple\nx\n",
+                    {kStartWrite, kPromptWrite, kEnqueueLine, kEmptyLine, kPromptWrite,
+                     kIsEmptyLine, kSorryLine, kEmptyLine, kPromptWrite}},
+        HandWritten{"AllFour",
+                    {true, true, true, true},
+                    "apple pear\nx\nplum x x x\n",
+                    {kStartWrite,
+                     kPromptWrite,
+                     "printQueueNewToOld(1 items: newest to oldest): apple\n",
+                     kPromptWrite,
+                     "printQueueNewToOld(2 items: newest to oldest): pear apple\n",
+                     kPromptWrite,
+                     "Dequeued apple\n",
+                     "printQueueNewToOld(1 items: newest to oldest): pear\n",
+                     kPromptWrite,
+                     "printQueueNewToOld(2 items: newest to oldest): plum pear\n",
+                     kPromptWrite,
+                     "Dequeued pear\n",
+                     "printQueueNewToOld(1 items: newest to oldest): plum\n",
+                     kPromptWrite,
+                     "Dequeued plum\n",
+                     kEmptyLine,
+                     kPromptWrite,
+                     kSorryLine,
+                     kEmptyLine,
+                     kPromptWrite}},
+        HandWritten{"EnqueueAlone",
+                    {true, false, false, false},
+                    "apple pear\nx\n",
+                    {kStartWrite, kPromptWrite,
+                     "printQueueNewToOld(1 items: newest to oldest): " + kPrintLine, kPromptWrite,
+                     "printQueueNewToOld(2 items: newest to oldest): " + kPrintLine, kPromptWrite,
+                     kIsEmptyLine, kSorryLine,
+                     "printQueueNewToOld(2 items: newest to oldest): " + kPrintLine, kPromptWrite}},
+        // isEmpty answers false, and the placeholder dequeue writes its notice after "Dequeued "
+        // and moves no word.
+        HandWritten{"EnqueueAndIsEmpty",
+                    {true, false, true, false},
+                    "apple\nx\n",
+                    {kStartWrite, kPromptWrite,
+                     "printQueueNewToOld(1 items: newest to oldest): " + kPrintLine, kPromptWrite,
+                     "Dequeued OOPS... need to implement dequeue()\n", "oops\n",
+                     "printQueueNewToOld(1 items: newest to oldest): " + kPrintLine, kPromptWrite}},
+        HandWritten{"EnqueueAndPrint",
+                    {true, false, false, true},
+                    "apple pear\nx\n",
+                    {kStartWrite, kPromptWrite,
+                     "printQueueNewToOld(1 items: newest to oldest): apple\n", kPromptWrite,
+                     "printQueueNewToOld(2 items: newest to oldest): pear apple\n", kPromptWrite,
+                     kIsEmptyLine, kSorryLine,
+                     "printQueueNewToOld(2 items: newest to oldest): pear apple\n", kPromptWrite}},
+        HandWritten{"IsEmptyAlone",
+                    {false, false, true, false},
+                    "x\napple\n",
+                    {kStartWrite, kPromptWrite, kSorryLine, kEmptyLine, kPromptWrite, kEnqueueLine,
+                     kEmptyLine, kPromptWrite}},
+        // With enqueue a placeholder the queue stays empty, so the finished operations that
+        // only a filled queue reaches show no change.
+        HandWritten{"DequeueAndPrint",
+                    {false, true, false, true},
+                    "apple\nx\n",
+                    {kStartWrite, kPromptWrite, kEnqueueLine, kEmptyLine, kPromptWrite,
+                     kIsEmptyLine, kSorryLine, kEmptyLine, kPromptWrite}}),
+    transcript::RowName());
 
 // ---- Console loop: the writes a run makes, for every row of the table ------------------------
 
@@ -490,8 +667,14 @@ TEST_P(Runs, WritesFlushByFlush) {
         std::cin.rdbuf(&broken);
     }
     EXPECT_EQ(programMain(), c.status);
-    EXPECT_EQ(output.writes, c.turns.make());
+    const Writes writes = c.writes();
+    EXPECT_EQ(output.writes, writes);
     EXPECT_EQ(output.pending, "");
+    // The socket level plays every row not marked as holding a huge line, and takes a message of
+    // up to 64 KiB.
+    for (std::size_t i = 0; i < writes.size() && !c.hugeLine; ++i) {
+        EXPECT_LE(writes[i].size(), std::size_t{64} * 1024) << "write " << i << " is no message";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ConsoleLoop, Runs, ::testing::ValuesIn(transcript::cases()),
@@ -503,7 +686,6 @@ struct OutputFailure {
     const char* name;        // where the output fails
     std::string input;       // the whole of standard input
     int writesBeforeFailure; // writes that go out before every later one fails
-    Writes writes;           // what went out
     std::string unread;      // what is left of the input at the end of the run
 };
 
@@ -516,18 +698,20 @@ TEST_P(FailingOutput, EndsWithStatusOneAndReadsNoFurther) {
     feed(f.input);
     output.writesBeforeFailure = f.writesBeforeFailure;
     EXPECT_EQ(programMain(), 1);
-    EXPECT_EQ(output.writes, f.writes);
+    const Writes all = transcript::writesFor(f.input);
+    EXPECT_EQ(output.writes, Writes(all.begin(), all.begin() + f.writesBeforeFailure));
     EXPECT_EQ(f.input.substr(static_cast<std::size_t>(input.tellg())), f.unread);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ConsoleLoop, FailingOutput,
     ::testing::Values(
-        OutputFailure{"FromTheStart", "apple\nx\n", 0, {}, "apple\nx\n"},
-        // The start and the first prompt go out; the enqueue notice fails, and the turn ends.
-        OutputFailure{"DuringATurn", "apple pear", 2, kStart + kEnd, " pear"},
+        OutputFailure{"FromTheStart", "apple\nx\n", 0, "apple\nx\n"},
+        // The start and the first prompt go out; the turn's next write fails, and the turn ends.
+        OutputFailure{"DuringATurn", "apple pear", 2, " pear"},
         // The input ends right after the prompt that failed: only the end of the run can tell.
-        OutputFailure{"AtTheLastPrompt", "apple", 4, kStart + kEnqueueTurn, ""}),
+        OutputFailure{"AtTheLastPrompt", "apple",
+                      static_cast<int>(transcript::writesFor("apple").size()) - 1, ""}),
     transcript::RowName());
 
 } // namespace

@@ -271,43 +271,46 @@ Input inputFor(Source source) {
 
 class Runs : public ::testing::TestWithParam<Case> {};
 
-::testing::AssertionResult sameWrites(const Writes& actual, const Writes& expected) {
-    if (actual == expected) {
-        return ::testing::AssertionSuccess();
-    }
-    const auto first =
-        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-    const auto at = static_cast<std::size_t>(first.first - actual.begin());
-    const auto shown = [at](const Writes& w) {
-        return at < w.size() ? ::testing::PrintToString(w[at]) : std::string("none");
-    };
-    return ::testing::AssertionFailure()
-           << actual.size() << " writes where " << expected.size()
-           << " were expected; they first differ at write " << at
-           << ":\n  actual:   " << shown(actual) << "\n  expected: " << shown(expected);
-}
-
 TEST_P(Runs, BytesThroughAPipe) {
     const Case& c = GetParam();
     const Outcome o = run(c.input.make(), inputFor(c.source), Output::Pipe);
-    EXPECT_TRUE(harness::sameBytes(o.out, joined(c.turns.make())));
+    EXPECT_TRUE(harness::sameBytes(o.out, joined(c.writes())));
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, c.status);
 }
 
-TEST_P(Runs, WritesIntoASocket) {
+INSTANTIATE_TEST_SUITE_P(Program, Runs, ::testing::ValuesIn(cases()), transcript::RowName());
+
+// The socket keeps the program's writes apart, but takes no message past its size limit: a
+// write of a line that holds a word of megabytes fails there, and the program rightly ends with
+// status 1. Such rows are left out, which is WordOfEightMegabytes once the queue writes its words.
+class Messages : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Messages, WritesIntoASocket) {
     if (!harness::kOnLinux) {
         GTEST_SKIP() << "the SOCK_SEQPACKET sockets of Linux keep each write a message of its own; "
                         "this system's may join them";
     }
     const Case& c = GetParam();
     const Outcome o = run(c.input.make(), inputFor(c.source), Output::Socket);
-    EXPECT_TRUE(sameWrites(o.writes, c.turns.make()));
+    EXPECT_TRUE(harness::sameWrites(o.writes, c.writes()));
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, c.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, Runs, ::testing::ValuesIn(cases()), transcript::RowName());
+// The rows whose every write fits a message of the socket.
+std::vector<Case> messageRows() {
+    std::vector<Case> rows;
+    for (const Case& c : cases()) {
+        if (!c.hugeLine || !transcript::echoesWords(transcript::kImplemented)) {
+            rows.push_back(c);
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, Messages, ::testing::ValuesIn(messageRows()),
+                         transcript::RowName());
 
 // ---- How a run ends ----------------------------------------------------------------------------
 

@@ -239,7 +239,7 @@ Writes writesToStandardOutput(std::istream& log) {
     return writes;
 }
 
-const std::string kFirstScreen = withCrLf(joined(kStart + kEnd)); // before anything is typed
+const std::string kFirstScreen = withCrLf(outputFor("")); // before anything is typed
 
 // ---- Every row of the table that a person could type -------------------------------------------
 
@@ -325,7 +325,7 @@ TEST_P(Typed, WritesAreOneForEachLineAndPrompt) {
     }
     std::ifstream trace(log);
     ASSERT_TRUE(trace) << "strace wrote no log to " << log;
-    EXPECT_EQ(writesToStandardOutput(trace), c.turns.make());
+    EXPECT_TRUE(harness::sameWrites(writesToStandardOutput(trace), c.writes()));
     std::remove(log.c_str());
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -19,8 +20,8 @@ inline const std::string kBanner = "Queue of Strings : using stacks... \n";
 inline const std::string kPrompt =
     "\nEnter any string to enqueue it, or enter the character 'x' to dequeue (then hit return):";
 inline const std::string kSorry = "Sorry - queue is empty. Please enqueue strings first\n";
-// What the console writes before the word that dequeue returns, on the same line. No run reaches
-// it while isEmpty answers true.
+// What the console writes before the word that dequeue returns, on the same line; reached once
+// isEmpty can answer false.
 inline const std::string kDequeued = "Dequeued ";
 
 // ---- The queue's texts -------------------------------------------------------------------------
@@ -33,17 +34,10 @@ inline const std::string kIsEmptyNotice = "OOPS... need to implement isEmpty()\n
 inline const std::string kPrintQueueNotice = "OOPS... need to implement printQueueNewToOld()\n";
 inline const std::string kDequeueEmpty = "dequeue(): Queue is empty. Abort\n";
 inline const std::string kEmptyQueue = "printQueueNewToOld(): Stack is empty\n";
-// The line of a queue that holds items: the opening, the count, the closing, then the notice.
+// The line of a queue that holds items: the opening, the count, the closing, then the words or the
+// placeholder's notice.
 inline const std::string kQueueLineOpening = "printQueueNewToOld(";
 inline const std::string kQueueLineClosing = " items: newest to oldest): ";
-
-// The line printQueueNewToOld writes for a queue of this many items.
-inline std::string queueLine(std::size_t items) {
-    if (items == 0) {
-        return kEmptyQueue;
-    }
-    return kQueueLineOpening + std::to_string(items) + kQueueLineClosing + kPrintQueueNotice;
-}
 
 // ---- The stack's texts -------------------------------------------------------------------------
 
@@ -86,16 +80,127 @@ inline std::string joined(const Writes& writes) {
     return all;
 }
 
-// What a run writes before it reads its first word: the banner is not flushed, so it leaves
-// together with the queue's first line.
-inline const Writes kStart = {kBanner + kCreated};
+// ---- The operations finished ---------------------------------------------------------------
 
-// The whole of one turn: its prompt, then the answer to the word read, each line a write.
-inline const Writes kEnqueueTurn = {kPrompt, kEnqueueNotice, kEmptyQueue};
-inline const Writes kDequeueTurn = {kPrompt, kIsEmptyNotice, kSorry, kEmptyQueue};
+// Which of the queue's operations are finished rather than placeholders: the build's setting
+// QVS_IMPLEMENTED, which reaches every test as one definition QVS_IMPLEMENTED_<OPERATION> of 0 or
+// 1 for each operation.
+struct Implemented {
+    bool enqueue = false;            // stores the word and writes nothing
+    bool dequeue = false;            // takes the oldest word off and returns it, writing nothing
+    bool isEmpty = false;            // answers from the words held and writes nothing
+    bool printQueueNewToOld = false; // lists the words held, newest first
+};
 
-// The prompt that meets the end of the input.
-inline const Writes kEnd = {kPrompt};
+#if !defined(QVS_IMPLEMENTED_ENQUEUE) || !defined(QVS_IMPLEMENTED_DEQUEUE) ||                      \
+    !defined(QVS_IMPLEMENTED_ISEMPTY) || !defined(QVS_IMPLEMENTED_PRINTQUEUENEWTOOLD)
+#error "the build names the finished operations: link the target with qvs_implemented"
+#endif
+
+inline constexpr Implemented kImplemented = {
+    QVS_IMPLEMENTED_ENQUEUE != 0, QVS_IMPLEMENTED_DEQUEUE != 0, QVS_IMPLEMENTED_ISEMPTY != 0,
+    QVS_IMPLEMENTED_PRINTQUEUENEWTOOLD != 0};
+
+// Whether a run writes the words it reads: in the queue's line, or after "Dequeued ", which
+// only a queue whose isEmpty can answer false reaches.
+inline bool echoesWords(Implemented done) {
+    return done.enqueue && (done.printQueueNewToOld || (done.isEmpty && done.dequeue));
+}
+
+// ---- The model: the program's output, its queue and its console -------------------------------
+
+// Output as the program makes it: text waits in the stream's buffer until a flush hands it to the
+// system as one write.
+class Output {
+public:
+    Writes writes; // what has been handed over, write by write
+
+    // Adds text to the buffer, as `std::cout << text` does.
+    void put(std::string_view text) { pending += text; }
+
+    // Hands the buffer over as one write; an empty buffer makes none.
+    void flush() {
+        if (!pending.empty()) {
+            writes.push_back(std::move(pending));
+            pending.clear();
+        }
+    }
+
+    // The text, which ends in a newline, and a flush: `std::cout << ... << std::endl`.
+    void line(std::string_view text) {
+        put(text);
+        flush();
+    }
+
+private:
+    std::string pending; // written since the last flush
+};
+
+// The line printQueueNewToOld writes for a queue holding these words, oldest first: finished, it
+// lists them newest first; a placeholder names their count and its notice.
+inline std::string queueLine(const std::deque<std::string>& oldestFirst, bool finished) {
+    if (oldestFirst.empty()) {
+        return kEmptyQueue;
+    }
+    std::string line = kQueueLineOpening + std::to_string(oldestFirst.size()) + kQueueLineClosing;
+    if (!finished) {
+        return line + kPrintQueueNotice;
+    }
+    for (auto word = oldestFirst.rbegin(); word != oldestFirst.rend(); ++word) {
+        line += word == oldestFirst.rbegin() ? "" : " ";
+        line += *word;
+    }
+    return line + "\n";
+}
+
+// The queue as the program's QueueViaStacks behaves: each operation finished or a placeholder, as
+// `done` says. A placeholder acts as it always has, whatever the others do: it writes its notice
+// and moves no word.
+class Queue {
+public:
+    Queue(Output& output, Implemented finished) : out(output), done(finished) {
+        out.line(kCreated);
+    }
+
+    void enqueue(const std::string& s) {
+        if (!done.enqueue) {
+            out.line(kEnqueueNotice);
+            return;
+        }
+        words.push_back(s);
+    }
+
+    std::string dequeue() {
+        if (words.empty()) {
+            out.line(kDequeueEmpty);
+            return "";
+        }
+        if (!done.dequeue) {
+            out.line(kDequeueNotice);
+            return kDequeuedPlaceholder;
+        }
+        std::string oldest = std::move(words.front());
+        words.pop_front();
+        return oldest;
+    }
+
+    bool isEmpty() {
+        if (!done.isEmpty) {
+            out.line(kIsEmptyNotice);
+            return true;
+        }
+        return words.empty();
+    }
+
+    std::size_t getSize() const { return words.size(); }
+
+    void printQueueNewToOld() { out.line(queueLine(words, done.printQueueNewToOld)); }
+
+private:
+    Output& out;                   // where the queue writes
+    Implemented done;              // which operations are finished
+    std::deque<std::string> words; // the words held, oldest first
+};
 
 // The separators between words: the whitespace of the "C" locale.
 inline bool isSeparator(char c) {
@@ -122,17 +227,36 @@ inline std::vector<std::string> wordsOf(std::string_view input) {
     return words;
 }
 
-// The writes of a run that reads this input to its end.
-inline Writes writesFor(std::string_view input) {
-    Writes writes = kStart;
-    for (const std::string& w : wordsOf(input)) {
-        writes = std::move(writes) + (w == "x" ? kDequeueTurn : kEnqueueTurn);
+// The writes of a run that reads this input to its end, turn by turn as the console takes them:
+// the banner waits for the queue's first line; each prompt leaves as the program waits for a
+// word; "Dequeued " waits for what follows it on its line.
+inline Writes writesFor(std::string_view input, Implemented done = kImplemented) {
+    Output out;
+    out.put(kBanner);
+    Queue q(out, done);
+    for (const std::string& s : wordsOf(input)) {
+        out.put(kPrompt);
+        out.flush();
+        if (s != "x") {
+            q.enqueue(s);
+        } else if (q.isEmpty()) {
+            out.line(kSorry);
+        } else {
+            out.put(kDequeued);
+            out.put(q.dequeue());
+            out.line("\n");
+        }
+        q.printQueueNewToOld();
     }
-    return std::move(writes) + kEnd;
+    out.put(kPrompt);
+    out.flush();
+    return out.writes;
 }
 
 // The complete output of a run that reads this input to its end.
-inline std::string outputFor(std::string_view input) { return joined(writesFor(input)); }
+inline std::string outputFor(std::string_view input, Implemented done = kImplemented) {
+    return joined(writesFor(input, done));
+}
 
 // What the program writes once it has read `more` after `read`: the answer to each word of `more`,
 // each followed by the next prompt. The whole input decides it, as a turn may answer according to
@@ -162,30 +286,18 @@ inline std::string repeat(const std::string& text, int times) {
     return all;
 }
 
-inline Writes repeat(const Writes& writes, int times) {
-    Writes all;
-    for (int i = 0; i < times; ++i) {
-        all = std::move(all) + writes;
-    }
-    return all;
-}
-
-// A row's input, made only when its case runs: a piece, repeated, then a tail.
+// A row's input, made only when its case runs: a head, a piece repeated, then a tail.
 struct Bytes {
+    std::string head;   // what comes first
     std::string piece;  // what is repeated
-    int times = 1;      // how many times
+    int times = 0;      // how many times
     std::string tail{}; // what follows the last piece
 
-    std::string make() const { return repeat(piece, times) + tail; }
-};
+    Bytes(std::string text) : head(std::move(text)) {} // NOLINT(google-explicit-constructor)
+    Bytes(std::string first, std::string repeated, int count, std::string last = "")
+        : head(std::move(first)), piece(std::move(repeated)), times(count), tail(std::move(last)) {}
 
-// A row's writes between the start of the run and the prompt that meets the end of the input,
-// made only when its case runs: a piece, repeated.
-struct Turns {
-    Writes piece;  // the writes that are repeated
-    int times = 1; // how many times
-
-    Writes make() const { return kStart + repeat(piece, times) + kEnd; }
+    std::string make() const { return head + repeat(piece, times) + tail; }
 };
 
 // Where a row's standard input comes from: its bytes, or an input that cannot be read.
@@ -194,11 +306,14 @@ enum class Source { Bytes, Directory, Closed };
 struct Case {
     const char* name;              // what the case shows
     Bytes input;                   // the bytes on standard input, which then ends
-    Turns turns;                   // what the run writes, write by write
     Source source = Source::Bytes; // where standard input comes from
     int status = 0;                // the exit status
+    bool hugeLine = false;         // holds a word of megabytes, which a line may echo
 
     static constexpr std::size_t kMostTyped = 256; // the longest input that a person types
+
+    // What the run writes, write by write, with the operations finished that the build names.
+    Writes writes() const { return writesFor(input.make()); }
 
     // Whether a person could type the input at a terminal: printable ASCII in short lines.
     bool typable() const {
@@ -225,33 +340,39 @@ struct RowName {
     }
 };
 
-// Every run that the in-process, process and terminal tests play, each as far as it can see.
+// Every run that the in-process, process and terminal tests play, each as far as it can see. The
+// queue stays short in every row, whichever operations are finished: a row that enqueued word
+// after word would list them all in every turn once printQueueNewToOld is finished, and with the
+// placeholders of isEmpty or dequeue no word ever leaves.
 inline const std::vector<Case>& cases() {
-    const Writes& E = kEnqueueTurn; // a turn that read a word to enqueue
-    const Writes& D = kDequeueTurn; // a turn that read "x"
     static const std::vector<Case> all = {
-        {"EmptyInput", {""}, {}},
-        {"OnlyWhitespace", {" \t\n\v\f\r\n\n"}, {}},
-        {"WorkedExample", {"apple\nx\n"}, {E + D}},
-        {"OneWordPerLine", {"apple\npear\n"}, {E + E}},
-        {"TwoWordsOnOneLine", {"apple pear\n"}, {E + E}},
-        {"DequeueRequest", {"x\n"}, {D}},
-        {"DequeueThenEnqueue", {"x\nplum\nx\n"}, {D + E + D}},
-        {"OnlyLowerCaseXDequeues", {"X\nxx\nx.\n.x\n"}, {E + E + E + E}},
-        {"BlanksBeforeX", {"  \t x\n"}, {D}},
-        {"CarriageReturnBeforeNewline", {"x\r\napple\r\n"}, {D + E}},
-        {"WordAtEndWithoutNewline", {"apple"}, {E}},
-        {"XAtEndWithoutNewline", {"x"}, {D}},
-        {"NulIsPartOfAWord", {std::string("x\0\n\0\n", 5)}, {E + E}},
-        {"NonAsciiBytesArePartOfAWord", {"caf\xc3\xa9 \xa0x\xa0 \x85 \xff\n"}, {E + E + E + E}},
-        {"WordOfEightMegabytes", {"w", 8 * 1024 * 1024, "\nx\n"}, {E + D}},
-        {"ManyWords", {" x\tw", 5000, "\n"}, {D + E, 5000}},
-        // Far more than a pipe holds either way (8 MB of words in, 1.3 MB of answers out): a
-        // harness that blocked on writing the input or on reading the output would stall
-        // together with the program, which waits for the other pipe.
-        {"MegabytesInAndOut", {std::string(999, 'w') + "\n", 8000}, {E, 8000}},
-        {"UnreadableInputDirectory", {""}, {}, Source::Directory, 1},
-        {"UnreadableInputClosed", {""}, {}, Source::Closed, 1},
+        {"EmptyInput", {""}},
+        {"OnlyWhitespace", {" \t\n\v\f\r\n\n"}},
+        {"WorkedExample", {"apple\nx\n"}},
+        {"OneWordPerLine", {"apple\npear\n"}},
+        {"TwoWordsOnOneLine", {"apple pear\n"}},
+        {"DequeueRequest", {"x\n"}},
+        {"DequeueThenEnqueue", {"x\nplum\nx\n"}},
+        // A queue gives its words back oldest first, and each once: a stack, or a queue that
+        // loses or repeats a word, answers otherwise.
+        {"DequeuesInTheOrderOfEnqueues", {"apple pear plum\nx\nfig\nx\nx\nx\nx\n"}},
+        {"EnqueuesBetweenDequeues", {"a b\nx\nc\nx\nd e\nx\nx\nf\nx\nx\nx\n"}},
+        {"WordsLeftAtTheEnd", {"apple pear plum fig\nx\n"}},
+        {"OnlyLowerCaseXDequeues", {"X\nxx\nx.\n.x\n"}},
+        {"BlanksBeforeX", {"  \t x\n"}},
+        {"CarriageReturnBeforeNewline", {"x\r\napple\r\n"}},
+        {"WordAtEndWithoutNewline", {"apple"}},
+        {"XAtEndWithoutNewline", {"x"}},
+        {"NulIsPartOfAWord", {std::string("x\0\n\0\n", 5)}},
+        {"NonAsciiBytesArePartOfAWord", {"caf\xc3\xa9 \xa0x\xa0 \x85 \xff\n"}},
+        {"WordOfEightMegabytes", {"", "w", 8 * 1024 * 1024, "\nx\n"}, Source::Bytes, 0, true},
+        {"ManyWords", {"apple pear plum", " x\tx", 5000, "\n"}},
+        // Far more than a pipe holds either way (8 MB in, 1.8 MB of answers out): a harness that
+        // blocked on writing the input or on reading the output would stall together with the
+        // program, which waits for the other pipe.
+        {"MegabytesInAndOut", {"apple pear\n", "x" + std::string(998, ' ') + "\n", 8000}},
+        {"UnreadableInputDirectory", {""}, Source::Directory, 1},
+        {"UnreadableInputClosed", {""}, Source::Closed, 1},
     };
     return all;
 }
