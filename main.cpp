@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -189,6 +190,24 @@ int endOfInputStatus() {
     return inputFailed() || !std::cout ? 1 : 0;
 }
 
+// Answers one word: "x" asks the queue for a dequeue, if it holds anything, and every other word
+// is handed to it, as a copy, to enqueue; then the queue shows itself.
+void takeTurn(QueueViaStacks& q, const std::string& s) {
+    if (s == "x") {
+        if (q.isEmpty()) {
+            std::cout << "Sorry - queue is empty. Please enqueue strings first" << std::endl;
+        } else {
+            // Written before dequeue runs, so whatever dequeue writes follows it on the line.
+            std::cout << "Dequeued ";
+            std::string d = q.dequeue();
+            std::cout << d << std::endl;
+        }
+    } else {
+        q.enqueue(s);
+    }
+    q.printQueueNewToOld();
+}
+
 // Greets the user, creates the run's one queue, then turns each word read from standard input
 // into a request on it and shows the queue after every request. No word ends the loop: it ends
 // when the input can give no more words, or at the start of a turn once the output has failed,
@@ -223,18 +242,14 @@ int main() {
             return endOfInputStatus();
         }
 
-        if (s == "x") {
-            if (q.isEmpty()) {
-                std::cout << "Sorry - queue is empty. Please enqueue strings first" << std::endl;
-            } else {
-                // Written before dequeue runs, so whatever dequeue writes follows it on the line.
-                std::cout << "Dequeued ";
-                std::string d = q.dequeue();
-                std::cout << d << std::endl;
-            }
-        } else {
-            q.enqueue(s);
+        // Memory that holds a word may not hold the copy the queue takes, or what the queue
+        // makes of it. The run then ends as it does for a word too long to read: the output so
+        // far flushed, status 1, and no message.
+        try {
+            takeTurn(q, s);
+        } catch (const std::bad_alloc&) {
+            std::cout.flush();
+            return 1;
         }
-        q.printQueueNewToOld();
     }
 }

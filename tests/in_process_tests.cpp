@@ -714,4 +714,37 @@ INSTANTIATE_TEST_SUITE_P(
                       static_cast<int>(transcript::writesFor("apple").size()) - 1, ""}),
     transcript::RowName());
 
+// Whichever allocation of a run fails, the copy of a word that the queue takes among them, the run
+// ends with status 1 and no exception escapes it; what it wrote up to then is the start of what
+// a whole run writes, flushed unless the failure was the output's own.
+using AllocationFailure = Console;
+
+TEST_F(AllocationFailure, EndsTheRunWithStatusOne) {
+    const std::string text = std::string(300, 'w') + "\nx\n"; // a word beyond the short buffer
+    const std::string whole = transcript::outputFor(text);
+    for (long failing = 1;; ++failing) {
+        feed(text);
+        std::cin.clear();
+        std::cout.clear();
+        output.writes.clear();
+        output.pending.clear();
+        allocationsUntilFailure = failing;
+        const int status = programMain();
+        const bool failed = allocationsUntilFailure == 0;
+        allocationsUntilFailure = -1;
+        if (!failed) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(written(), whole);
+            EXPECT_GT(failing, 2) << "the word and its copy allocate";
+            return;
+        }
+        EXPECT_EQ(status, 1) << "allocation " << failing << " failed";
+        EXPECT_EQ(whole.compare(0, written().size(), written()), 0)
+            << "allocation " << failing << " failed";
+        if (std::cout.good()) {
+            EXPECT_EQ(output.pending, "") << "allocation " << failing << " failed";
+        }
+    }
+}
+
 } // namespace
