@@ -66,11 +66,6 @@ inline std::string stackLine(const std::vector<std::string>& topToBottom) {
 // Output as the program hands it to the system: one element per write(2), in order.
 using Writes = std::vector<std::string>;
 
-inline Writes operator+(Writes a, const Writes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // The bytes of these writes, one after another.
 inline std::string joined(const Writes& writes) {
     std::string all;
