@@ -106,9 +106,9 @@ inline bool echoesWords(Implemented done) {
 
 // Output as the program makes it: text waits in the stream's buffer until a flush hands it to the
 // system as one write.
-class Output {
-public:
-    Writes writes; // what has been handed over, write by write
+struct Output {
+    Writes writes;       // what has been handed over, write by write
+    std::string pending; // written since the last flush
 
     // Adds text to the buffer, as `std::cout << text` does.
     void put(std::string_view text) { pending += text; }
@@ -126,9 +126,6 @@ public:
         put(text);
         flush();
     }
-
-private:
-    std::string pending; // written since the last flush
 };
 
 // The line printQueueNewToOld writes for a queue holding these words, oldest first: finished, it
