@@ -193,22 +193,33 @@ public:
         }
     }
 
-    // Waits for the process to end and returns its wait status; -1 if it never started or has
-    // been waited for already, without waiting for any other process.
+    // Whether the process has ended, collecting its wait status if it has, without waiting for
+    // it or for any other process. A process that never started has not ended.
+    bool ended() {
+        if (pid > 0 && !reaped && waitpid(pid, &status, WNOHANG) == pid) {
+            reaped = true;
+        }
+        return reaped;
+    }
+
+    // Waits for the process to end and returns its wait status, collected now or before; -1 if
+    // it never started. Waits for no other process.
     int wait() {
-        if (pid <= 0 || reaped) {
+        if (pid <= 0) {
             return -1;
         }
-        int raw = 0;
-        waitpid(pid, &raw, 0);
-        reaped = true;
-        return raw;
+        if (!reaped) {
+            waitpid(pid, &status, 0);
+            reaped = true;
+        }
+        return status;
     }
 
 private:
     pid_t pid = -1;      // the process, or -1 if it was not started
     std::string error;   // what stopped it from starting, with the command's path
     bool reaped = false; // its exit status has been collected
+    int status = -1;     // its wait status, once collected
 };
 
 // Keeps our end of a pipe, socket or terminal out of the programs we start: a descriptor is

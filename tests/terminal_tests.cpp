@@ -4,9 +4,9 @@
 // program's writes; strace, on Linux where it is installed, shows them one by one.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +50,20 @@ int openPseudoTerminal(std::string& name) {
     return master;
 }
 
+// Waits up to `limit` for our side of a terminal to have something to read; false if it has
+// nothing by then. By select(2), since macOS's poll(2) takes no terminal devices: it reports
+// POLLNVAL for them at once. select takes descriptors below FD_SETSIZE, and a test holds a few.
+bool readable(int master, std::chrono::milliseconds limit) {
+    fd_set fds;
+    FD_ZERO(&fds);
+    FD_SET(master, &fds);
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(limit).count();
+    timeval timeout{};
+    timeout.tv_sec = static_cast<time_t>(micros / 1000000);
+    timeout.tv_usec = static_cast<suseconds_t>(micros % 1000000);
+    return select(master + 1, &fds, nullptr, nullptr, &timeout) > 0;
+}
+
 // Types these keys and then a line on a terminal of which we hold both sides; `echo` is then what
 // the screen showed before that line. False if the line does not show within the time limit.
 bool echoOf(int master, const std::string& keys, std::string& echo) {
@@ -59,13 +73,10 @@ bool echoOf(int master, const std::string& keys, std::string& echo) {
     if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
         return false;
     }
-    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(harness::kRunLimit);
-    pollfd p{master, POLLIN, 0};
     std::string screen;
     while (screen.size() < shown.size() ||
            screen.compare(screen.size() - shown.size(), shown.size(), shown) != 0) {
-        if (poll(&p, 1, static_cast<int>(limit.count())) <= 0 ||
-            !harness::readSome(master, screen)) {
+        if (!readable(master, harness::kRunLimit) || !harness::readSome(master, screen)) {
             return false;
         }
     }
@@ -119,13 +130,17 @@ constexpr short kOwnSession = 0;
 // The program in a session of its own (kOwnSession), with a new pseudo-terminal as its standard
 // input, output and error; started by the given command, if any, which then runs the program as
 // its last argument. We hold the terminal's other side: what we write there is typed, what we
-// read is the screen.
+// read is the screen. We hold the program's side too, until the screen has been read to its end:
+// where the last descriptor of that side closes, macOS throws away what the screen has not yet
+// shown, such as the echo of the Ctrl-D that ended the run.
 class Terminal {
 public:
     explicit Terminal(std::vector<std::string> command = {}) {
         std::string name;
         master = openPseudoTerminal(name);
-        if (master < 0) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open is how a device is opened
+        slave = master < 0 ? -1 : open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (slave < 0) {
             process.cannotStart(std::string("could not open a pseudo-terminal: ") +
                                 std::strerror(errno));
             return;
@@ -133,7 +148,7 @@ public:
         harness::makeNonBlocking(master);
 
         // The new session's first terminal, opened without O_NOCTTY, becomes its controlling
-        // terminal on Linux.
+        // terminal on Linux; our copy, handed over, would not.
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, name.c_str(), O_RDWR, 0);
@@ -145,8 +160,10 @@ public:
     }
 
     ~Terminal() {
-        if (master >= 0) {
-            close(master);
+        for (const int fd : {master, slave}) {
+            if (fd >= 0) {
+                close(fd);
+            }
         }
     }
 
@@ -166,14 +183,14 @@ public:
     // program has exited) or the time limit passes; true if it shows exactly `expected`, or with
     // `thenMore`, `expected` followed by anything.
     ::testing::AssertionResult shows(const std::string& expected, bool thenMore = false) {
-        while (screen.size() < expected.size() && open && harness::Clock::now() < deadline) {
+        while (screen.size() < expected.size() && !whole && harness::Clock::now() < deadline) {
             readSome();
         }
         if (screen == expected || (thenMore && screen.compare(0, expected.size(), expected) == 0)) {
             return ::testing::AssertionSuccess();
         }
         std::string when = "once the program had gone, ";
-        if (open) {
+        if (!whole) {
             when = screen.size() < expected.size()
                        ? "after waiting " + std::to_string(harness::kRunLimit.count()) + " s, "
                        : "";
@@ -190,33 +207,38 @@ public:
         if (!process.started()) {
             return -1;
         }
-        while (open && harness::Clock::now() < deadline) {
+        while (!whole && harness::Clock::now() < deadline) {
             readSome();
         }
-        EXPECT_FALSE(open) << "the program was still running after " << harness::kRunLimit.count()
+        EXPECT_TRUE(whole) << "the program was still running after " << harness::kRunLimit.count()
                            << " s and was killed";
-        if (open) {
+        if (!whole) {
             process.stop();
         }
         const int raw = process.wait();
-        return !open && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return whole && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
 
     std::string screen; // everything the terminal has shown so far
 
 private:
-    // Waits a little for output and reads what there is. Once the program has exited and no one
-    // holds the terminal any more, a read reports an error instead.
+    // Waits a little for output and reads what there is. Since we hold the program's side too,
+    // no read meets the screen's end: the screen is whole once waitpid has told us the program
+    // has exited and a read after that finds nothing.
     void readSome() {
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 50) > 0 && !harness::readSome(master, screen)) {
-            open = false;
+        const bool ended = process.ended();
+        if (!ended) {
+            readable(master, std::chrono::milliseconds(50));
         }
+        const std::size_t before = screen.size();
+        const bool more = harness::readSome(master, screen) && screen.size() > before;
+        whole = ended && !more;
     }
 
     int master = -1;          // our side of the pseudo-terminal
+    int slave = -1;           // our copy of the program's side
     harness::Process process; // the program's process, or why it could not be started
-    bool open = true;         // the program's side may still write to the terminal
+    bool whole = false;       // the program has exited and the screen shows all it wrote
     harness::Clock::time_point deadline = harness::Clock::now() + harness::kRunLimit;
 };
 
