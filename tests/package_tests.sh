@@ -305,13 +305,15 @@ case_packages_are_dated_and_the_newest_kept() {
 # ---- Install and uninstall -------------------------------------------------------------------------
 
 # An install into DESTDIR and a prefix with odd characters, among the user's files, and the
-# uninstall: every file the install put goes, the user's files and the directories stay. A
-# relative DESTDIR, which the uninstall would read from the build directory, finds none of the
-# files, and fails saying so. An uninstall that cannot remove a file (here the user has put a
-# directory of theirs in its place) removes the others, then fails, naming it, and leaves it.
+# uninstall: every file the install put goes, the user's files and the directories stay. The
+# uninstall removes nothing unless every line of the manifest names a file that is there: not
+# with a relative DESTDIR, which it would read from the build directory; nor without the DESTDIR
+# of the install, where the user has a program of the same name; nor where the user has put a
+# directory of theirs in place of a file; nor after an install under a prefix with a semicolon,
+# which splits the manifest's lines into a relative path and one that names a file of the user's.
 case_install_and_uninstall_round_trip() {
-  local destdir="$work/staged [d] \$z" prefix="/opt/odd [p]*" before after
-  rm -rf "$destdir" && mkdir -p "$destdir$prefix/bin"
+  local destdir="$work/staged [d] \$z" prefix="/opt/odd [p]*" before after real=$work/real split=$work/split
+  rm -rf "$destdir" "$real" "$split" && mkdir -p "$destdir$prefix/bin" "$real/bin" "$split"
   echo mine >"$destdir$prefix/bin/mine"
   before=$(cd "$destdir" && find . -type f | sort)
   DESTDIR=$destdir cmake --install "$built" --prefix "$prefix" >/dev/null
@@ -327,11 +329,23 @@ case_install_and_uninstall_round_trip() {
   DESTDIR=$destdir cmake --install "$built" --prefix "$prefix" >/dev/null
   rm "$destdir$prefix/bin/queue_via_stacks" && mkdir "$destdir$prefix/bin/queue_via_stacks"
   echo mine >"$destdir$prefix/bin/queue_via_stacks/notes"
-  refused "could not remove: $destdir$prefix/bin/queue_via_stacks" \
+  refused "a directory, not a file: $destdir$prefix/bin/queue_via_stacks" \
     env DESTDIR="$destdir" cmake --build "$built" --target uninstall
   [ -f "$destdir$prefix/bin/queue_via_stacks/notes" ] || fail "the uninstall took the user's directory"
-  [ ! -e "$destdir$prefix/share/man/man1/queue_via_stacks.1.gz" ] || fail "the uninstall stopped at the first file"
-  echo "install and uninstall: a round trip under DESTDIR; what it could not remove it named"
+  [ -f "$destdir$prefix/share/man/man1/queue_via_stacks.1.gz" ] || fail "the uninstall that refused removed a file"
+
+  echo mine >"$real/bin/queue_via_stacks"
+  DESTDIR=$destdir cmake --install "$built" --prefix "$real" >/dev/null
+  refused "not found: $real/share/man/man1/queue_via_stacks.1.gz" cmake --build "$built" --target uninstall
+  [ "$(cat "$real/bin/queue_via_stacks")" = mine ] || fail "the uninstall without DESTDIR took the user's program"
+  [ -x "$destdir$real/bin/queue_via_stacks" ] || fail "the uninstall that refused removed a file"
+
+  echo mine >"$split/se"
+  cmake --install "$built" --prefix "$split/se;mi" >/dev/null
+  refused "not an absolute path: mi/bin/queue_via_stacks" cmake --build "$built" --target uninstall
+  [ "$(cat "$split/se")" = mine ] || fail "the uninstall took the user's file that a split line named"
+  [ -x "$split/se;mi/bin/queue_via_stacks" ] || fail "the uninstall that refused removed a file"
+  echo "install and uninstall: a round trip under DESTDIR; a manifest that names what is not there removes nothing"
 }
 
 # Configuring, building and installing need CMake, a build tool and a compiler alone. With date,
