@@ -17,9 +17,12 @@ repository="$work/repository [r] \$x"
 clone="$work/clone [x] *? \$y"
 built="$work/build [1]"
 mkdir -p "$work"
+# Whether command $1 is installed: one that a mount namespace hides (below) is there, but cannot
+# be run.
+has() { [ -x "$(type -P "$1")" ]; }
 # git as it comes, and never the user's repository: none of git's variables that name one, and
 # neither the user's nor the system's configuration.
-if command -v git >/dev/null; then
+if has git; then
   mapfile -t variables < <(git rev-parse --local-env-vars)
   unset "${variables[@]}"
 fi
@@ -40,11 +43,32 @@ fail() {
 # Skips the case unless every command named is installed.
 need() {
   local missing=() tool
-  for tool in "$@"; do command -v "$tool" >/dev/null || missing+=("$tool"); done
+  for tool in "$@"; do has "$tool" || missing+=("$tool"); done
   if [ "${#missing[@]}" -gt 0 ]; then
     echo "skipped: needs ${missing[*]}"
     exit 77
   fi
+}
+
+# The tools the fixture `built` makes its packages with; the cases that take those need them too.
+built_tools=(git dpkg-deb dpkg-shlibdeps file gzip)
+
+# Runs a command in a mount namespace in which the tools named in $1 (words) are hidden wherever
+# CMake looks for programs, not only on PATH. Skips the case where no such namespace can be had.
+without() {
+  local tools=$1 hidden=() dir tool
+  shift
+  need unshare
+  [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root, to hide the tools in a mount namespace"; exit 77; }
+  unshare --mount true 2>/dev/null || { echo "skipped: this system gives no mount namespace"; exit 77; }
+  for tool in $tools; do
+    for dir in ${PATH//:/ } /usr/local/bin /usr/local/sbin /usr/bin /usr/sbin /bin /sbin; do
+      if [ -f "$dir/$tool" ]; then hidden+=("$(realpath "$dir/$tool")"); fi
+    done
+  done
+  # shellcheck disable=SC2016 # the script is the inner shell's
+  unshare --mount bash -eu -c 'for tool in "${@:2:$1}"; do mount --bind /dev/null "$tool"; done
+    shift "$(($1 + 1))" && exec "$@"' _ "${#hidden[@]}" "${hidden[@]}" "$@"
 }
 
 # Runs a command that must fail, with its output in $work/$case.log, which must say $1. (No grep
@@ -121,7 +145,7 @@ case_repository() {
 }
 
 case_built() {
-  need git dpkg-deb dpkg-shlibdeps gzip
+  need "${built_tools[@]}"
   rm -rf "$clone" "$built"
   umask 077
   git clone -q "$repository" "$clone"
@@ -137,7 +161,7 @@ case_built() {
 # The package passes lintian, is named and versioned for its commit, holds the tree's manual page,
 # and its program passes the process and terminal tests.
 case_deb_passes_lintian_and_the_suites() {
-  need lintian
+  need "${built_tools[@]}" lintian
   local deb root=$work/deb-root suite version
   deb=$(only "$built/deb" "queue-via-stacks_*.deb")
   lintian -I --fail-on error,warning "$deb"
@@ -172,6 +196,7 @@ case_manual_page_reads_as_it_stands() {
 # with an unmatched "[", whose program was built from an edit and is newer than the committed
 # source put back since: the same package and tarball, to the byte.
 case_every_clone_makes_the_same_bytes() {
+  need "${built_tools[@]}"
   local other="$work/other \$HOME [1]" tree config=$work/gitconfig file out
   tree="$other/build/work tree ?*"
   out="$tree/out ["
@@ -197,6 +222,7 @@ case_every_clone_makes_the_same_bytes() {
 # a network: ours the very package of the clone, the forge's one whose version names the
 # commit and its time and sorts after the release, with the same program. Neither makes a tarball.
 case_tarballs_build_the_package_offline() {
+  need "${built_tools[@]}" dpkg
   local tarball ours=$work/ours forge=$work/forge hash time version
   tarball=$(only "$built" "queue_via_stacks-*.tar.gz")
   rm -rf "$ours" "$forge" && mkdir -p "$ours" "$forge"
@@ -224,6 +250,7 @@ case_tarballs_build_the_package_offline() {
 # signatures, each sorting after the one before. A tree with changes not committed, and a shallow
 # clone, are refused, naming what is wrong; a tarball whose compression fails is not named as made.
 case_versions_follow_the_history() {
+  need "${built_tools[@]}" dpkg
   local at=$work/history versions=() released change signature
   local build=$at/build
   rm -rf "$at" "$at-shallow"
@@ -279,6 +306,7 @@ case_versions_follow_the_history() {
 # one build directory, the deb directory holds the newest alone, and the README's checksum check
 # takes it.
 case_packages_are_dated_and_the_newest_kept() {
+  need "${built_tools[@]}"
   local at=$work/dated value deb
   rm -rf "$at" && git clone -q "$repository" "$at"
   configure "$at" "$at/build"
@@ -312,6 +340,7 @@ case_packages_are_dated_and_the_newest_kept() {
 # directory of theirs in place of a file; nor after an install under a prefix with a semicolon,
 # which splits the manifest's lines into a relative path and one that names a file of the user's.
 case_install_and_uninstall_round_trip() {
+  need "${built_tools[@]}"
   local destdir="$work/staged [d] \$z" prefix="/opt/odd [p]*" before after real=$work/real split=$work/split
   rm -rf "$destdir" "$real" "$split" && mkdir -p "$destdir$prefix/bin" "$real/bin" "$split"
   echo mine >"$destdir$prefix/bin/mine"
@@ -354,30 +383,49 @@ case_install_and_uninstall_round_trip() {
 # and changelog, and the program answers as the suite's does; the documentation and the tarball
 # then fail, each naming the tool it lacks.
 case_the_program_needs_no_other_tool() {
-  need unshare
-  [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root, to hide the tools in a mount namespace"; exit 77; }
-  unshare --mount true 2>/dev/null || { echo "skipped: this system gives no mount namespace"; exit 77; }
-  local hidden=() dir tool build=$work/bare
-  for tool in date gzip git dpkg dpkg-deb dpkg-shlibdeps strace lintian mandoc file; do
-    for dir in ${PATH//:/ } /usr/local/bin /usr/local/sbin /usr/bin /usr/sbin /bin /sbin; do
-      if [ -f "$dir/$tool" ]; then hidden+=("$(realpath "$dir/$tool")"); fi
-    done
-  done
-  rm -rf "$build" "$build".*.log "$build.staged"
+  need git
+  local build=$work/bare
+  rm -rf "$build" "$build".*.log "$build.staged" "$build.clone"
+  git clone -q "$repository" "$build.clone"
   # shellcheck disable=SC2016 # the script is the inner shell's
-  unshare --mount bash -eu -c 'for tool in "${@:3}"; do mount --bind /dev/null "$tool"; done
+  without "date gzip git dpkg dpkg-deb dpkg-shlibdeps strace lintian mandoc file" bash -eu -c '
     cmake -S "$1" -B "$2" -DBUILD_TESTING=OFF >"$2.configure.log" 2>&1
     cmake --build "$2" >"$2.build.log" 2>&1
     DESTDIR="$2.staged" cmake --install "$2" --prefix /usr >"$2.install.log" 2>&1
     if cmake --build "$2" --target docs >"$2.docs.log" 2>&1; then exit 1; fi
     if cmake --build "$2" --target package_source >"$2.tarball.log" 2>&1; then exit 1; fi' \
-    _ "$clone" "$build" "${hidden[@]}" || { tail -n 20 "$build".*.log; fail "with the tools hidden"; }
+    _ "$build.clone" "$build" || { tail -n 20 "$build".*.log; fail "with the tools hidden"; }
   cmp <(printf 'apple\nx\n' | "$build/queue_via_stacks") <(printf 'apple\nx\n' | "$program") \
     || fail "the program built without the tools does not answer as the suite's does"
   [ -x "$build.staged/usr/bin/queue_via_stacks" ] || fail "the install without the tools put no program"
   grep -q "gzip is needed" "$build.docs.log" || { cat "$build.docs.log"; fail "the documentation did not name gzip"; }
   grep -q "with git and gzip" "$build.tarball.log" || { cat "$build.tarball.log"; fail "the tarball did not name git"; }
-  echo "the program: configured and built with ${#hidden[@]} tools hidden; the documentation and the tarball named what they lack"
+  echo "the program: configured and built with the tools hidden; the documentation and the tarball named what they lack"
+}
+
+# On a machine without Debian's tools, and on one without git and gzip, each release case (this
+# one aside) passes or is skipped, naming only tools that are missing there, the fixtures first.
+case_a_case_without_its_tools_is_skipped() {
+  local tools at name status said skipped tool
+  for tools in "dpkg-deb dpkg-shlibdeps file lintian mandoc" "git gzip"; do
+    at="$work/without ${tools%% *}"
+    rm -rf "$at" && mkdir -p "$at"
+    skipped=0
+    for name in repository built $(compgen -A function case_ | sed 's/^case_//' \
+      | grep -vxF -e repository -e built -e "$case"); do
+      status=0
+      without "$tools" bash "${BASH_SOURCE[0]}" "$name" "$source" "$at" "$tests" "$program" \
+        >"$at/$name.log" 2>&1 || status=$?
+      [ "$status" -ne 0 ] || continue
+      said=$(sed -n 's/^skipped: needs //p' "$at/$name.log")
+      if [ "$status" -ne 77 ] || [ -z "$said" ]; then cat "$at/$name.log"; fail "$name failed without $tools"; fi
+      for tool in $said; do
+        [[ " $tools " == *" $tool "* ]] || fail "$name, without $tools, says it needs $tool"
+      done
+      skipped=$((skipped + 1))
+    done
+    echo "without $tools: $skipped cases skipped, each naming what it lacks; the others passed"
+  done
 }
 
 "case_$case"
