@@ -71,13 +71,15 @@ without() {
     shift "$(($1 + 1))" && exec "$@"' _ "${#hidden[@]}" "${hidden[@]}" "$@"
 }
 
-# Runs a command that must fail, with its output in $work/$case.log, which must say $1. (No grep
-# here or below quits at its first match: under pipefail, a writer it cut short fails the case.)
+# Whether file $1 says $2, however its lines are wrapped. (No grep here or below quits at its
+# first match: under pipefail, a writer it cut short fails the case.)
+says() { tr -s ' \n' '  ' <"$1" | grep -F -- "$2" >/dev/null; }
+
+# Runs a command that must fail, with its output in $work/$case.log, which must say $1.
 refused() {
-  local says=$1 log=$work/$case.log
-  shift
-  if "$@" >"$log" 2>&1; then fail "succeeded: $*"; fi
-  tr -s ' \n' '  ' <"$log" | grep -F -- "$says" >/dev/null || { cat "$log"; fail "did not say '$says': $*"; }
+  local log=$work/$case.log
+  if "${@:2}" >"$log" 2>&1; then fail "succeeded: ${*:2}"; fi
+  says "$log" "$1" || { cat "$log"; fail "did not say '$1': ${*:2}"; }
 }
 
 # Commits everything in the work tree $1 with message $2, as a fixed author at a fixed time.
@@ -380,8 +382,8 @@ case_install_and_uninstall_round_trip() {
 # Configuring, building and installing need CMake, a build tool and a compiler alone. With date,
 # gzip, git, dpkg, strace and the package tools hidden wherever CMake looks for programs (not
 # only on PATH), the default build and the install pass, leaving out the compressed manual page
-# and changelog, and the program answers as the suite's does; the documentation and the tarball
-# then fail, each naming the tool it lacks.
+# and changelog, and the program answers as the suite's does; the documentation, the tarball and
+# the Debian package then fail, each naming the tool it lacks.
 case_the_program_needs_no_other_tool() {
   need git
   local build=$work/bare
@@ -393,14 +395,17 @@ case_the_program_needs_no_other_tool() {
     cmake --build "$2" >"$2.build.log" 2>&1
     DESTDIR="$2.staged" cmake --install "$2" --prefix /usr >"$2.install.log" 2>&1
     if cmake --build "$2" --target docs >"$2.docs.log" 2>&1; then exit 1; fi
-    if cmake --build "$2" --target package_source >"$2.tarball.log" 2>&1; then exit 1; fi' \
+    if cmake --build "$2" --target package_source >"$2.tarball.log" 2>&1; then exit 1; fi
+    if cmake --build "$2" --target deb >"$2.deb.log" 2>&1; then exit 1; fi' \
     _ "$build.clone" "$build" || { tail -n 20 "$build".*.log; fail "with the tools hidden"; }
   cmp <(printf 'apple\nx\n' | "$build/queue_via_stacks") <(printf 'apple\nx\n' | "$program") \
     || fail "the program built without the tools does not answer as the suite's does"
   [ -x "$build.staged/usr/bin/queue_via_stacks" ] || fail "the install without the tools put no program"
   grep -q "gzip is needed" "$build.docs.log" || { cat "$build.docs.log"; fail "the documentation did not name gzip"; }
   grep -q "with git and gzip" "$build.tarball.log" || { cat "$build.tarball.log"; fail "the tarball did not name git"; }
-  echo "the program: configured and built with the tools hidden; the documentation and the tarball named what they lack"
+  says "$build.deb.log" "gzip, for its manual page and changelog" || { cat "$build.deb.log"; fail "the package did not name gzip"; }
+  [ ! -e "$build/deb" ] || fail "the package without gzip left $(ls "$build/deb")"
+  echo "the program: configured and built with the tools hidden; the documentation and the packages named what they lack"
 }
 
 # On a machine without Debian's tools, and on one without git and gzip, each release case (this
