@@ -33,6 +33,11 @@ if(EXISTS ${SOURCE_DIR}/.git)
   execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} -c core.attributesFile= archive --prefix=source/ HEAD
     COMMAND tar -x -C ${stage} COMMAND_ERROR_IS_FATAL ANY)
 endif()
+# Nor does the caller's environment choose CMake's generator, toolchain or way of installing.
+foreach(variable CMAKE_GENERATOR CMAKE_GENERATOR_INSTANCE CMAKE_GENERATOR_PLATFORM
+    CMAKE_GENERATOR_TOOLSET CMAKE_TOOLCHAIN_FILE CMAKE_INSTALL_MODE)
+  unset(ENV{${variable}})
+endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${source} -B ${stage}/build -DBUILD_TESTING=OFF
   -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_CXX_FLAGS=${CXX_FLAGS}
   -DCMAKE_EXE_LINKER_FLAGS=${LD_FLAGS} -DQVS_HARDENING=${HARDENING} -DQVS_GZIP=${GZIP} -DQVS_MAINTAINER=${MAINTAINER}

@@ -220,6 +220,19 @@ case_every_clone_makes_the_same_bytes() {
   echo "every clone: the same package and tarball; the stale program was not packaged"
 }
 
+# A build directory made with a multi-config generator and an install mode of symbolic links, each
+# exported as a shell may have them for other projects: the same package, to the byte.
+case_the_environment_changes_no_package() {
+  need "${built_tools[@]}" ninja
+  local at=$work/environment
+  rm -rf "$at" && git clone -q "$repository" "$at"
+  export CMAKE_GENERATOR="Ninja Multi-Config" CMAKE_INSTALL_MODE=ABS_SYMLINK
+  configure "$at" "$at/build"
+  target "$at/build" deb
+  cmp "$(only "$built/deb" "*.deb")" "$(only "$at/build/deb" "*.deb")"
+  echo "the environment: $CMAKE_GENERATOR and CMAKE_INSTALL_MODE=$CMAKE_INSTALL_MODE made the same package"
+}
+
 # Our tarball, and a forge's (a plain `git archive` of the commit), each make the package without
 # a network: ours the very package of the clone, the forge's one whose version names the
 # commit and its time and sorts after the release, with the same program. Neither makes a tarball.
