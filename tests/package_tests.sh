@@ -347,21 +347,23 @@ case_packages_are_dated_and_the_newest_kept() {
 
 # ---- Install and uninstall -------------------------------------------------------------------------
 
-# An install into DESTDIR and a prefix with odd characters, among the user's files, and the
-# uninstall: every file the install put goes, the user's files and the directories stay. The
-# uninstall removes nothing unless every line of the manifest names a file that is there: not
-# with a relative DESTDIR, which it would read from the build directory; nor without the DESTDIR
-# of the install, where the user has a program of the same name; nor where the user has put a
-# directory of theirs in place of a file; nor after an install under a prefix with a semicolon,
-# which splits the manifest's lines into a relative path and one that names a file of the user's.
+# An install into DESTDIR and a prefix with odd characters, among the user's files, under a umask
+# that would let the group write the directories it makes, which are 0755, and the uninstall:
+# every file the install put goes, the user's files and the directories stay. The uninstall
+# removes nothing unless every line of the manifest names a file that is there: not with a
+# relative DESTDIR, which it would read from the build directory; nor without the DESTDIR of the
+# install, where the user has a program of the same name; nor where the user has put a directory
+# of theirs in place of a file; nor after an install under a prefix with a semicolon, which splits
+# the manifest's lines into a relative path and one that names a file of the user's.
 case_install_and_uninstall_round_trip() {
   need "${built_tools[@]}"
   local destdir="$work/staged [d] \$z" prefix="/opt/odd [p]*" before after real=$work/real split=$work/split
   rm -rf "$destdir" "$real" "$split" && mkdir -p "$destdir$prefix/bin" "$real/bin" "$split"
   echo mine >"$destdir$prefix/bin/mine"
   before=$(cd "$destdir" && find . -type f | sort)
-  DESTDIR=$destdir cmake --install "$built" --prefix "$prefix" >/dev/null
+  (umask 002 && DESTDIR=$destdir cmake --install "$built" --prefix "$prefix" >/dev/null)
   [ -x "$destdir$prefix/bin/queue_via_stacks" ] || fail "the install did not put the program"
+  [ "$(stat -c %a "$destdir$prefix/share/doc")" = 755 ] || fail "under umask 002 the install made a directory $(stat -c %a "$destdir$prefix/share/doc")"
   [ -f "$destdir$prefix/share/man/man1/queue_via_stacks.1.gz" ] || fail "the install did not put the page"
   (cd "$work" && refused "not found: ${destdir#"$work"/}$prefix/bin/queue_via_stacks" \
     env DESTDIR="${destdir#"$work"/}" cmake --build "$built" --target uninstall)
