@@ -345,6 +345,31 @@ case_packages_are_dated_and_the_newest_kept() {
   echo "dates: SOURCE_DATE_EPOCH or the commit's; bad values refused; the newest package alone is kept"
 }
 
+# A build directory configured again, its tree unchanged, rebuilds nothing: the changelog keeps the
+# date of the configure that wrote it (here one long ago, its file's time kept). A changed version
+# rewrites it, naming the version.
+case_a_configure_again_rebuilds_nothing() {
+  need git gzip
+  local at=$work/again changelog log=$work/again.log
+  changelog=$at/build/doc/changelog
+  rm -rf "$at" && git clone -q "$repository" "$at"
+  configure "$at" "$at/build"
+  cmake --build "$at/build" >"$log" && grep -E "Generating|Building|Linking" "$log" >/dev/null \
+    || fail "the build showed no work"
+  cp -p "$changelog" "$at/written"
+  sed -i 's/^\( -- .*  \).*/\1Thu, 01 Jan 1970 00:00:00 +0000/' "$changelog" && touch -r "$at/written" "$changelog"
+  configure "$at" "$at/build"
+  cmake --build "$at/build" >"$log"
+  if grep -E "Generating|Building|Linking" "$log"; then fail "configured again, the build did the lines above"; fi
+  grep -F ' 01 Jan 1970 ' "$changelog" >/dev/null || fail "configured again, the changelog was rewritten"
+  configure "$at" "$at/build" -DQVS_PACKAGE_VERSION=9.9.9
+  cmake --build "$at/build" >"$log" && grep -F "Generating changelog.gz" "$log" >/dev/null \
+    || fail "a new version's changelog was not built"
+  gzip -dc "$at/build/doc/changelog.gz" | grep -F "queue-via-stacks (9.9.9) " >/dev/null \
+    || fail "the changelog does not name the new version"
+  echo "configured again: nothing rebuilt; a new version rewrote the changelog"
+}
+
 # ---- Install and uninstall -------------------------------------------------------------------------
 
 # An install into DESTDIR and a prefix with odd characters, among the user's files, under a umask
