@@ -31,7 +31,8 @@ export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
 # The commands as the README shows them; a case fails if the README no longer does.
 test_command='cmake -S . -B build && cmake --build build -j2 && ctest --test-dir build -j2 --output-on-failure'
 checksum_command='(cd build/deb && sha256sum -c *.sha256)'
-for command in "$test_command" "$checksum_command" 'sudo apt install ./build/deb/queue-via-stacks_*.deb'; do
+install_command='cmake -S . -B build && cmake --build build --target queue_via_stacks docs && sudo cmake --install build'
+for command in "$test_command" "$checksum_command" "$install_command" 'sudo apt install ./build/deb/queue-via-stacks_*.deb'; do
   grep -qF "$command" "$source/README.md" || { echo "README.md no longer shows: $command"; exit 1; }
 done
 
@@ -345,22 +346,23 @@ case_packages_are_dated_and_the_newest_kept() {
   echo "dates: SOURCE_DATE_EPOCH or the commit's; bad values refused; the newest package alone is kept"
 }
 
-# A build directory configured again, its tree unchanged, rebuilds nothing: the changelog keeps the
+# The README's install line, but for its install, builds the program and its documentation, and
+# none of the tests. Run again, its tree unchanged, it rebuilds nothing: the changelog keeps the
 # date of the configure that wrote it (here one long ago, its file's time kept). A changed version
 # rewrites it, naming the version.
 case_a_configure_again_rebuilds_nothing() {
   need git gzip
-  local at=$work/again changelog log=$work/again.log
+  local at=$work/again changelog log=$work/again.log made='\] (Generating|Building|Linking) '
   changelog=$at/build/doc/changelog
   rm -rf "$at" && git clone -q "$repository" "$at"
-  configure "$at" "$at/build"
-  cmake --build "$at/build" >"$log" && grep -E "Generating|Building|Linking" "$log" >/dev/null \
-    || fail "the build showed no work"
+  (cd "$at" && eval "${install_command%% && sudo *}") >"$log"
+  grep -E "$made" "$log" >/dev/null || fail "the build showed no work"
+  [ -f "$at/build/doc/queue_via_stacks.1.gz" ] || fail "the install line built no manual page"
+  [ -z "$(cd "$at/build/tests" && compgen -G '*_tests')" ] || fail "the install line built $(ls "$at/build/tests")"
   cp -p "$changelog" "$at/written"
   sed -i 's/^\( -- .*  \).*/\1Thu, 01 Jan 1970 00:00:00 +0000/' "$changelog" && touch -r "$at/written" "$changelog"
-  configure "$at" "$at/build"
-  cmake --build "$at/build" >"$log"
-  if grep -E "Generating|Building|Linking" "$log"; then fail "configured again, the build did the lines above"; fi
+  (cd "$at" && eval "${install_command%% && sudo *}") >"$log"
+  if grep -E "$made" "$log"; then fail "run again, the install line did the lines above"; fi
   grep -F ' 01 Jan 1970 ' "$changelog" >/dev/null || fail "configured again, the changelog was rewritten"
   configure "$at" "$at/build" -DQVS_PACKAGE_VERSION=9.9.9
   cmake --build "$at/build" >"$log" && grep -F "Generating changelog.gz" "$log" >/dev/null \
