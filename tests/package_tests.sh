@@ -165,9 +165,11 @@ case_built() {
 # and its program passes the process and terminal tests.
 case_deb_passes_lintian_and_the_suites() {
   need "${built_tools[@]}" lintian
-  local deb root=$work/deb-root suite version
+  local deb root=$work/deb-root suite version scratch=$work/lintian
   deb=$(only "$built/deb" "queue-via-stacks_*.deb")
-  lintian -I --fail-on error,warning "$deb"
+  # lintian leaves a file of its own in TMPDIR: here, in the case's own directory.
+  rm -rf "$scratch" && mkdir "$scratch"
+  TMPDIR=$scratch lintian -I --fail-on error,warning "$deb"
   version="$(project_version "$clone")+1.g$(git -C "$clone" rev-parse --short=12 HEAD)"
   [ "$(deb_version "$built")" = "$version" ] || fail "the package is $(deb_version "$built"), not $version"
   [[ $deb == */queue-via-stacks_${version}_*.deb ]] || fail "the package is named $deb"
