@@ -367,8 +367,8 @@ case_a_configure_again_rebuilds_nothing() {
   if grep -E "$made" "$log"; then fail "run again, the install line did the lines above"; fi
   grep -F ' 01 Jan 1970 ' "$changelog" >/dev/null || fail "configured again, the changelog was rewritten"
   configure "$at" "$at/build" -DQVS_PACKAGE_VERSION=9.9.9
-  cmake --build "$at/build" >"$log" && grep -F "Generating changelog.gz" "$log" >/dev/null \
-    || fail "a new version's changelog was not built"
+  cmake --build "$at/build" >"$log"
+  grep -F "Generating changelog.gz" "$log" >/dev/null || fail "a new version's changelog was not built"
   gzip -dc "$at/build/doc/changelog.gz" | grep -F "queue-via-stacks (9.9.9) " >/dev/null \
     || fail "the changelog does not name the new version"
   echo "configured again: nothing rebuilt; a new version rewrote the changelog"
