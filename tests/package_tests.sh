@@ -238,7 +238,8 @@ case_the_environment_changes_no_package() {
 
 # Our tarball, and a forge's (a plain `git archive` of the commit), each make the package without
 # a network: ours the very package of the clone, the forge's one whose version names the
-# commit and its time and sorts after the release, with the same program. Neither makes a tarball.
+# commit and its time and sorts after the release, but before the clone's version of the same
+# commit, with the same program. Neither makes a tarball.
 case_tarballs_build_the_package_offline() {
   need "${built_tools[@]}" dpkg
   local tarball ours=$work/ours forge=$work/forge hash time version
@@ -257,6 +258,7 @@ case_tarballs_build_the_package_offline() {
   [ "$(deb_version "$forge/queue_via_stacks-main/build")" = "$version" ] \
     || fail "the forge's package is $(deb_version "$forge/queue_via_stacks-main/build"), not $version"
   dpkg --compare-versions "$version" gt "$(project_version "$repository")"
+  dpkg --compare-versions "$version" lt "$(deb_version "$built")"
   cmp <(dpkg-deb --fsys-tarfile "$(only "$built/deb" "*.deb")" | tar -xO ./usr/bin/queue_via_stacks) \
     <(dpkg-deb --fsys-tarfile "$(only "$forge/queue_via_stacks-main/build/deb" "*.deb")" \
       | tar -xO ./usr/bin/queue_via_stacks)
