@@ -197,9 +197,10 @@ case_manual_page_reads_as_it_stands() {
 }
 
 # A worktree of another clone, under another odd path and umask, a hostile git configuration (its
-# own attributes among it), GZIP and LDFLAGS, with an untracked file and a build directory, named
-# with an unmatched "[", whose program was built from an edit and is newer than the committed
-# source put back since: the same package and tarball, to the byte.
+# own attributes among it), GZIP and LDFLAGS, and a multi-config generator and an install mode of
+# symbolic links exported, as a shell may have them for other projects, with an untracked file and
+# a build directory, named with an unmatched "[", whose program was built from an edit and is
+# newer than the committed source put back since: the same package and tarball, to the byte.
 case_every_clone_makes_the_same_bytes() {
   need "${built_tools[@]}"
   local other="$work/other \$HOME [1]" tree config=$work/gitconfig file out
@@ -216,24 +217,12 @@ case_every_clone_makes_the_same_bytes() {
   cp -p "$tree/main.cpp" "$other/main.cpp"
   (umask 022 && configure "$tree" "$out" && echo "int unpackaged;" >>"$tree/main.cpp" \
     && target "$out" queue_via_stacks && cp -p "$other/main.cpp" "$tree/main.cpp" \
-    && LDFLAGS=-Wl,--build-id=none target "$out" deb && target "$out" package_source)
+    && LDFLAGS=-Wl,--build-id=none CMAKE_GENERATOR="Ninja Multi-Config" CMAKE_INSTALL_MODE=ABS_SYMLINK \
+      target "$out" deb && target "$out" package_source)
   for file in "$built"/deb/*.deb "$built"/*.tar.gz; do
     cmp "$file" "$out/${file#"$built"/}"
   done
   echo "every clone: the same package and tarball; the stale program was not packaged"
-}
-
-# A build directory made with a multi-config generator and an install mode of symbolic links, each
-# exported as a shell may have them for other projects: the same package, to the byte.
-case_the_environment_changes_no_package() {
-  need "${built_tools[@]}" ninja
-  local at=$work/environment
-  rm -rf "$at" && git clone -q "$repository" "$at"
-  export CMAKE_GENERATOR="Ninja Multi-Config" CMAKE_INSTALL_MODE=ABS_SYMLINK
-  configure "$at" "$at/build"
-  target "$at/build" deb
-  cmp "$(only "$built/deb" "*.deb")" "$(only "$at/build/deb" "*.deb")"
-  echo "the environment: $CMAKE_GENERATOR and CMAKE_INSTALL_MODE=$CMAKE_INSTALL_MODE made the same package"
 }
 
 # Our tarball, and a forge's (a plain `git archive` of the commit), each make the package without
@@ -454,11 +443,12 @@ case_the_program_needs_no_other_tool() {
   echo "the program: configured and built with the tools hidden; the documentation and the packages named what they lack"
 }
 
-# On a machine without Debian's tools, and on one without git and gzip, each release case (this
-# one aside) passes or is skipped, naming only tools that are missing there, the fixtures first.
+# On a machine without Debian's tools, gzip and unshare (which the case that hides tools takes, so
+# it skips too), and on one without git, each release case (this one aside) passes or is skipped,
+# naming only tools that are missing there, the fixtures first.
 case_a_case_without_its_tools_is_skipped() {
   local tools at name status said skipped tool
-  for tools in "dpkg-deb dpkg-shlibdeps file lintian mandoc" "git gzip"; do
+  for tools in "dpkg-deb dpkg-shlibdeps file lintian mandoc gzip unshare" git; do
     at="$work/without ${tools%% *}"
     rm -rf "$at" && mkdir -p "$at"
     skipped=0
