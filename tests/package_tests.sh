@@ -153,7 +153,6 @@ case_built() {
   umask 077
   git clone -q "$repository" "$clone"
   configure "$clone" "$built"
-  target "$built" all
   target "$built" deb
   target "$built" package_source
   echo "built: $(cd "$built" && ls deb/*.deb ./*.tar.gz)"
@@ -339,79 +338,81 @@ case_packages_are_dated_and_the_newest_kept() {
   echo "dates: SOURCE_DATE_EPOCH or the commit's; bad values refused; the newest package alone is kept"
 }
 
+# ---- Install and uninstall -------------------------------------------------------------------------
+
 # The README's install line, but for its install, builds the program and its documentation, and
 # none of the tests. Run again, its tree unchanged, it rebuilds nothing: the changelog keeps the
-# date of the configure that wrote it (here one long ago, its file's time kept). A changed version
-# rewrites it, naming the version.
-case_a_configure_again_rebuilds_nothing() {
+# date of the configure that wrote it (here one long ago, its file's time kept).
+#
+# An install from that build into DESTDIR and a prefix with odd characters, among the user's files,
+# under a umask that would let the group write the directories it makes, which are 0755, and the
+# uninstall: every file the install put goes, the user's files and the directories stay. The
+# uninstall removes nothing unless every line of the manifest names a file that is there: not
+# with a relative DESTDIR, which it would read from the build directory; nor without the DESTDIR
+# of the install, where the user has a program of the same name; nor where the user has put a
+# directory of theirs in place of a file; nor after an install under a prefix with a semicolon,
+# which splits the manifest's lines into a relative path and one that names a file of the user's.
+#
+# Last, a changed version rewrites the changelog, naming the version.
+case_install_and_uninstall_round_trip() {
   need git gzip
-  local at=$work/again changelog log=$work/again.log made='\] (Generating|Building|Linking) '
-  changelog=$at/build/doc/changelog
+  local at="$work/installed [i] \$w" log=$work/installed.log made='\] (Generating|Building|Linking) '
+  local build changelog destdir="$work/staged [d] \$z" prefix="/opt/odd [p]*" before after
+  local real=$work/real split=$work/split
+  build=$at/build changelog=$at/build/doc/changelog
   rm -rf "$at" && git clone -q "$repository" "$at"
   (cd "$at" && eval "${install_command%% && sudo *}") >"$log"
   grep -E "$made" "$log" >/dev/null || fail "the build showed no work"
-  [ -f "$at/build/doc/queue_via_stacks.1.gz" ] || fail "the install line built no manual page"
-  [ -z "$(cd "$at/build/tests" && compgen -G '*_tests')" ] || fail "the install line built $(ls "$at/build/tests")"
+  [ -f "$build/doc/queue_via_stacks.1.gz" ] || fail "the install line built no manual page"
+  [ -z "$(cd "$build/tests" && compgen -G '*_tests')" ] || fail "the install line built $(ls "$build/tests")"
   cp -p "$changelog" "$at/written"
   sed -i 's/^\( -- .*  \).*/\1Thu, 01 Jan 1970 00:00:00 +0000/' "$changelog" && touch -r "$at/written" "$changelog"
   (cd "$at" && eval "${install_command%% && sudo *}") >"$log"
   if grep -E "$made" "$log"; then fail "run again, the install line did the lines above"; fi
   grep -F ' 01 Jan 1970 ' "$changelog" >/dev/null || fail "configured again, the changelog was rewritten"
-  configure "$at" "$at/build" -DQVS_PACKAGE_VERSION=9.9.9
-  cmake --build "$at/build" >"$log"
-  grep -F "Generating changelog.gz" "$log" >/dev/null || fail "a new version's changelog was not built"
-  gzip -dc "$at/build/doc/changelog.gz" | grep -F "queue-via-stacks (9.9.9) " >/dev/null \
-    || fail "the changelog does not name the new version"
-  echo "configured again: nothing rebuilt; a new version rewrote the changelog"
-}
 
-# ---- Install and uninstall -------------------------------------------------------------------------
-
-# An install into DESTDIR and a prefix with odd characters, among the user's files, under a umask
-# that would let the group write the directories it makes, which are 0755, and the uninstall:
-# every file the install put goes, the user's files and the directories stay. The uninstall
-# removes nothing unless every line of the manifest names a file that is there: not with a
-# relative DESTDIR, which it would read from the build directory; nor without the DESTDIR of the
-# install, where the user has a program of the same name; nor where the user has put a directory
-# of theirs in place of a file; nor after an install under a prefix with a semicolon, which splits
-# the manifest's lines into a relative path and one that names a file of the user's.
-case_install_and_uninstall_round_trip() {
-  need "${built_tools[@]}"
-  local destdir="$work/staged [d] \$z" prefix="/opt/odd [p]*" before after real=$work/real split=$work/split
   rm -rf "$destdir" "$real" "$split" && mkdir -p "$destdir$prefix/bin" "$real/bin" "$split"
   echo mine >"$destdir$prefix/bin/mine"
   before=$(cd "$destdir" && find . -type f | sort)
-  (umask 002 && DESTDIR=$destdir cmake --install "$built" --prefix "$prefix" >/dev/null)
+  (umask 002 && DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >/dev/null)
   [ -x "$destdir$prefix/bin/queue_via_stacks" ] || fail "the install did not put the program"
-  [ "$(stat -c %a "$destdir$prefix/share/doc")" = 755 ] || fail "under umask 002 the install made a directory $(stat -c %a "$destdir$prefix/share/doc")"
+  [ "$(stat -c %a "$destdir$prefix/share/doc")" = 755 ] \
+    || fail "under umask 002 the install made a directory $(stat -c %a "$destdir$prefix/share/doc")"
   [ -f "$destdir$prefix/share/man/man1/queue_via_stacks.1.gz" ] || fail "the install did not put the page"
   (cd "$work" && refused "not found: ${destdir#"$work"/}$prefix/bin/queue_via_stacks" \
-    env DESTDIR="${destdir#"$work"/}" cmake --build "$built" --target uninstall)
-  DESTDIR=$destdir cmake --build "$built" --target uninstall >/dev/null
+    env DESTDIR="${destdir#"$work"/}" cmake --build "$build" --target uninstall)
+  DESTDIR=$destdir cmake --build "$build" --target uninstall >/dev/null
   after=$(cd "$destdir" && find . -type f | sort)
   [ "$after" = "$before" ] || fail "the uninstall left: $(comm -13 <(echo "$before") <(echo "$after"))"
   [ -d "$destdir$prefix/share/doc/queue-via-stacks" ] || fail "the uninstall took the directories"
 
-  DESTDIR=$destdir cmake --install "$built" --prefix "$prefix" >/dev/null
+  DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >/dev/null
   rm "$destdir$prefix/bin/queue_via_stacks" && mkdir "$destdir$prefix/bin/queue_via_stacks"
   echo mine >"$destdir$prefix/bin/queue_via_stacks/notes"
   refused "a directory, not a file: $destdir$prefix/bin/queue_via_stacks" \
-    env DESTDIR="$destdir" cmake --build "$built" --target uninstall
+    env DESTDIR="$destdir" cmake --build "$build" --target uninstall
   [ -f "$destdir$prefix/bin/queue_via_stacks/notes" ] || fail "the uninstall took the user's directory"
   [ -f "$destdir$prefix/share/man/man1/queue_via_stacks.1.gz" ] || fail "the uninstall that refused removed a file"
 
   echo mine >"$real/bin/queue_via_stacks"
-  DESTDIR=$destdir cmake --install "$built" --prefix "$real" >/dev/null
-  refused "not found: $real/share/man/man1/queue_via_stacks.1.gz" cmake --build "$built" --target uninstall
+  DESTDIR=$destdir cmake --install "$build" --prefix "$real" >/dev/null
+  refused "not found: $real/share/man/man1/queue_via_stacks.1.gz" cmake --build "$build" --target uninstall
   [ "$(cat "$real/bin/queue_via_stacks")" = mine ] || fail "the uninstall without DESTDIR took the user's program"
   [ -x "$destdir$real/bin/queue_via_stacks" ] || fail "the uninstall that refused removed a file"
 
   echo mine >"$split/se"
-  cmake --install "$built" --prefix "$split/se;mi" >/dev/null
-  refused "not an absolute path: mi/bin/queue_via_stacks" cmake --build "$built" --target uninstall
+  cmake --install "$build" --prefix "$split/se;mi" >/dev/null
+  refused "not an absolute path: mi/bin/queue_via_stacks" cmake --build "$build" --target uninstall
   [ "$(cat "$split/se")" = mine ] || fail "the uninstall took the user's file that a split line named"
   [ -x "$split/se;mi/bin/queue_via_stacks" ] || fail "the uninstall that refused removed a file"
-  echo "install and uninstall: a round trip under DESTDIR; a manifest that names what is not there removes nothing"
+
+  configure "$at" "$build" -DQVS_PACKAGE_VERSION=9.9.9
+  cmake --build "$build" >"$log"
+  grep -F "Generating changelog.gz" "$log" >/dev/null || fail "a new version's changelog was not built"
+  gzip -dc "$build/doc/changelog.gz" | grep -F "queue-via-stacks (9.9.9) " >/dev/null \
+    || fail "the changelog does not name the new version"
+  echo "install line: nothing rebuilt when run again; install and uninstall: a round trip under DESTDIR;"
+  echo "a manifest that names what is not there removes nothing; a new version rewrote the changelog"
 }
 
 # Configuring, building and installing need CMake, a build tool and a compiler alone. With date,
