@@ -1,9 +1,23 @@
 # Makes the package and its checksum, alone in BUILD_DIR/deb, from a build of `git archive` of HEAD
 # (no edit nor stale object gets in) or of an unpacked archive, in a scratch path CPack can glob.
 
+cmake_minimum_required(VERSION 3.21) # find_program() takes only what it may run
 include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
+# Without gzip the build would leave out the manual page and the changelog, which a package holds.
+find_program(shlibdeps dpkg-shlibdeps)
+set(lacking "")
+if(NOT shlibdeps)
+  list(APPEND lacking "dpkg-shlibdeps (Debian's dpkg-dev)")
+endif()
+if(NOT GZIP)
+  list(APPEND lacking "gzip, for its manual page and changelog")
+endif()
+if(lacking)
+  list(JOIN lacking " and " lacking)
+  message(FATAL_ERROR "The package needs ${lacking}: install what is missing, then configure again. Nothing \
+was made.")
+endif()
 qvs_version()
-find_program(shlibdeps dpkg-shlibdeps REQUIRED) # Debian's dpkg-dev
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 elseif(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$" OR "$ENV{SOURCE_DATE_EPOCH}" GREATER 8589934591)
@@ -19,9 +33,14 @@ if(EXISTS ${SOURCE_DIR}/.git)
   execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} -c core.attributesFile= archive --prefix=source/ HEAD
     COMMAND tar -x -C ${stage} COMMAND_ERROR_IS_FATAL ANY)
 endif()
+# Nor does the caller's environment choose CMake's generator, toolchain or way of installing.
+foreach(variable CMAKE_GENERATOR CMAKE_GENERATOR_INSTANCE CMAKE_GENERATOR_PLATFORM
+    CMAKE_GENERATOR_TOOLSET CMAKE_TOOLCHAIN_FILE CMAKE_INSTALL_MODE)
+  unset(ENV{${variable}})
+endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${source} -B ${stage}/build -DBUILD_TESTING=OFF
   -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_CXX_FLAGS=${CXX_FLAGS}
-  -DCMAKE_EXE_LINKER_FLAGS=${LD_FLAGS} -DQVS_HARDENING=${HARDENING} -DQVS_MAINTAINER=${MAINTAINER}
+  -DCMAKE_EXE_LINKER_FLAGS=${LD_FLAGS} -DQVS_HARDENING=${HARDENING} -DQVS_GZIP=${GZIP} -DQVS_MAINTAINER=${MAINTAINER}
   -DQVS_PACKAGE_VERSION=${version} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${stage}/build COMMAND_ERROR_IS_FATAL ANY)
 # The umask gives the archive's own members their modes.

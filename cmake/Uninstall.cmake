@@ -1,21 +1,34 @@
-# Removes each file that install_manifest.txt (MANIFEST) names under DESTDIR, and fails naming each
-# that stays or was not there; directories stay. Read by lines: lists join at a lone "[".
+# Removes each file that install_manifest.txt (MANIFEST) names under DESTDIR, and only once every
+# line has been found to be an absolute path to a file that is there: else it removes nothing and
+# names the lines that are not. Directories stay. Read by lines: lists join at a lone "[".
 
 file(READ "${MANIFEST}" text)
-while(NOT text STREQUAL "")
-  string(REGEX MATCH "^([^\n]*)\n?" line "${text}")
-  string(LENGTH "${line}" length)
-  string(SUBSTRING "${text}" ${length} -1 text)
-  set(file "$ENV{DESTDIR}${CMAKE_MATCH_1}")
-  if(NOT EXISTS "${file}" AND NOT IS_SYMLINK "${file}")
-    string(APPEND missing "\n  not found: ${file}")
+foreach(pass check remove)
+  set(rest "${text}")
+  while(NOT rest STREQUAL "")
+    string(REGEX MATCH "^([^\n]*)\n?" line "${rest}")
+    string(LENGTH "${line}" length)
+    string(SUBSTRING "${rest}" ${length} -1 rest)
+    set(file "$ENV{DESTDIR}${CMAKE_MATCH_1}")
+    if(pass STREQUAL "remove")
+      file(REMOVE "${file}")
+      if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+        string(APPEND kept "\n  could not remove: ${file}")
+      endif()
+    elseif(NOT IS_ABSOLUTE "${CMAKE_MATCH_1}")
+      string(APPEND refused "\n  not an absolute path: ${CMAKE_MATCH_1}")
+    elseif(NOT EXISTS "${file}" AND NOT IS_SYMLINK "${file}")
+      string(APPEND refused "\n  not found: ${file}")
+    elseif(IS_DIRECTORY "${file}" AND NOT IS_SYMLINK "${file}")
+      string(APPEND refused "\n  a directory, not a file: ${file}")
+    endif()
+  endwhile()
+  if(refused)
+    message(FATAL_ERROR "The uninstall removed nothing, since these lines of ${MANIFEST} name no \
+file the install put: its DESTDIR was another (give it as an absolute path), its prefix held a \
+semicolon, which the manifest splits, or the file has gone since:${refused}")
   endif()
-  file(REMOVE "${file}")
-  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
-    string(APPEND kept "\n  could not remove: ${file}")
-  endif()
-endwhile()
-if(kept OR missing)
-  message(FATAL_ERROR "The uninstall left these (what it did not find was removed already, or lies \
-under another DESTDIR: give that as an absolute path):${kept}${missing}")
+endforeach()
+if(kept)
+  message(FATAL_ERROR "The uninstall removed the other files, and left these:${kept}")
 endif()

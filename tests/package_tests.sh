@@ -17,9 +17,12 @@ repository="$work/repository [r] \$x"
 clone="$work/clone [x] *? \$y"
 built="$work/build [1]"
 mkdir -p "$work"
+# Whether command $1 is installed: one that a mount namespace hides (below) is there, but cannot
+# be run.
+has() { [ -x "$(type -P "$1")" ]; }
 # git as it comes, and never the user's repository: none of git's variables that name one, and
 # neither the user's nor the system's configuration.
-if command -v git >/dev/null; then
+if has git; then
   mapfile -t variables < <(git rev-parse --local-env-vars)
   unset "${variables[@]}"
 fi
@@ -28,7 +31,8 @@ export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
 # The commands as the README shows them; a case fails if the README no longer does.
 test_command='cmake -S . -B build && cmake --build build -j2 && ctest --test-dir build -j2 --output-on-failure'
 checksum_command='(cd build/deb && sha256sum -c *.sha256)'
-for command in "$test_command" "$checksum_command" 'sudo apt install ./build/deb/queue-via-stacks_*.deb'; do
+install_command='cmake -S . -B build && cmake --build build --target queue_via_stacks docs && sudo cmake --install build'
+for command in "$test_command" "$checksum_command" "$install_command" 'sudo apt install ./build/deb/queue-via-stacks_*.deb'; do
   grep -qF "$command" "$source/README.md" || { echo "README.md no longer shows: $command"; exit 1; }
 done
 
@@ -40,20 +44,43 @@ fail() {
 # Skips the case unless every command named is installed.
 need() {
   local missing=() tool
-  for tool in "$@"; do command -v "$tool" >/dev/null || missing+=("$tool"); done
+  for tool in "$@"; do has "$tool" || missing+=("$tool"); done
   if [ "${#missing[@]}" -gt 0 ]; then
     echo "skipped: needs ${missing[*]}"
     exit 77
   fi
 }
 
-# Runs a command that must fail, with its output in $work/$case.log, which must say $1. (No grep
-# here or below quits at its first match: under pipefail, a writer it cut short fails the case.)
-refused() {
-  local says=$1 log=$work/$case.log
+# The tools the fixture `built` makes its packages with; the cases that take those need them too.
+built_tools=(git dpkg-deb dpkg-shlibdeps file gzip)
+
+# Runs a command in a mount namespace in which the tools named in $1 (words) are hidden wherever
+# CMake looks for programs, not only on PATH. Skips the case where no such namespace can be had.
+without() {
+  local tools=$1 hidden=() dir tool
   shift
-  if "$@" >"$log" 2>&1; then fail "succeeded: $*"; fi
-  tr -s ' \n' '  ' <"$log" | grep -F -- "$says" >/dev/null || { cat "$log"; fail "did not say '$says': $*"; }
+  need unshare
+  [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root, to hide the tools in a mount namespace"; exit 77; }
+  unshare --mount true 2>/dev/null || { echo "skipped: this system gives no mount namespace"; exit 77; }
+  for tool in $tools; do
+    for dir in ${PATH//:/ } /usr/local/bin /usr/local/sbin /usr/bin /usr/sbin /bin /sbin; do
+      if [ -f "$dir/$tool" ]; then hidden+=("$(realpath "$dir/$tool")"); fi
+    done
+  done
+  # shellcheck disable=SC2016 # the script is the inner shell's
+  unshare --mount bash -eu -c 'for tool in "${@:2:$1}"; do mount --bind /dev/null "$tool"; done
+    shift "$(($1 + 1))" && exec "$@"' _ "${#hidden[@]}" "${hidden[@]}" "$@"
+}
+
+# Whether file $1 says $2, however its lines are wrapped. (No grep here or below quits at its
+# first match: under pipefail, a writer it cut short fails the case.)
+says() { tr -s ' \n' '  ' <"$1" | grep -F -- "$2" >/dev/null; }
+
+# Runs a command that must fail, with its output in $work/$case.log, which must say $1.
+refused() {
+  local log=$work/$case.log
+  if "${@:2}" >"$log" 2>&1; then fail "succeeded: ${*:2}"; fi
+  says "$log" "$1" || { cat "$log"; fail "did not say '$1': ${*:2}"; }
 }
 
 # Commits everything in the work tree $1 with message $2, as a fixed author at a fixed time.
@@ -121,12 +148,11 @@ case_repository() {
 }
 
 case_built() {
-  need git dpkg-deb dpkg-shlibdeps gzip
+  need "${built_tools[@]}"
   rm -rf "$clone" "$built"
   umask 077
   git clone -q "$repository" "$clone"
   configure "$clone" "$built"
-  target "$built" all
   target "$built" deb
   target "$built" package_source
   echo "built: $(cd "$built" && ls deb/*.deb ./*.tar.gz)"
@@ -137,10 +163,12 @@ case_built() {
 # The package passes lintian, is named and versioned for its commit, holds the tree's manual page,
 # and its program passes the process and terminal tests.
 case_deb_passes_lintian_and_the_suites() {
-  need lintian
-  local deb root=$work/deb-root suite version
+  need "${built_tools[@]}" lintian
+  local deb root=$work/deb-root suite version scratch=$work/lintian
   deb=$(only "$built/deb" "queue-via-stacks_*.deb")
-  lintian -I --fail-on error,warning "$deb"
+  # lintian leaves a file of its own in TMPDIR: here, in the case's own directory.
+  rm -rf "$scratch" && mkdir "$scratch"
+  TMPDIR=$scratch lintian -I --fail-on error,warning "$deb"
   version="$(project_version "$clone")+1.g$(git -C "$clone" rev-parse --short=12 HEAD)"
   [ "$(deb_version "$built")" = "$version" ] || fail "the package is $(deb_version "$built"), not $version"
   [[ $deb == */queue-via-stacks_${version}_*.deb ]] || fail "the package is named $deb"
@@ -168,10 +196,12 @@ case_manual_page_reads_as_it_stands() {
 }
 
 # A worktree of another clone, under another odd path and umask, a hostile git configuration (its
-# own attributes among it), GZIP and LDFLAGS, with an untracked file and a build directory, named
-# with an unmatched "[", whose program was built from an edit and is newer than the committed
-# source put back since: the same package and tarball, to the byte.
+# own attributes among it), GZIP and LDFLAGS, and a multi-config generator and an install mode of
+# symbolic links exported, as a shell may have them for other projects, with an untracked file and
+# a build directory, named with an unmatched "[", whose program was built from an edit and is
+# newer than the committed source put back since: the same package and tarball, to the byte.
 case_every_clone_makes_the_same_bytes() {
+  need "${built_tools[@]}"
   local other="$work/other \$HOME [1]" tree config=$work/gitconfig file out
   tree="$other/build/work tree ?*"
   out="$tree/out ["
@@ -186,7 +216,8 @@ case_every_clone_makes_the_same_bytes() {
   cp -p "$tree/main.cpp" "$other/main.cpp"
   (umask 022 && configure "$tree" "$out" && echo "int unpackaged;" >>"$tree/main.cpp" \
     && target "$out" queue_via_stacks && cp -p "$other/main.cpp" "$tree/main.cpp" \
-    && LDFLAGS=-Wl,--build-id=none target "$out" deb && target "$out" package_source)
+    && LDFLAGS=-Wl,--build-id=none CMAKE_GENERATOR="Ninja Multi-Config" CMAKE_INSTALL_MODE=ABS_SYMLINK \
+      target "$out" deb && target "$out" package_source)
   for file in "$built"/deb/*.deb "$built"/*.tar.gz; do
     cmp "$file" "$out/${file#"$built"/}"
   done
@@ -195,8 +226,10 @@ case_every_clone_makes_the_same_bytes() {
 
 # Our tarball, and a forge's (a plain `git archive` of the commit), each make the package without
 # a network: ours the very package of the clone, the forge's one whose version names the
-# commit and its time and sorts after the release, with the same program. Neither makes a tarball.
+# commit and its time and sorts after the release, but before the clone's version of the same
+# commit, with the same program. Neither makes a tarball.
 case_tarballs_build_the_package_offline() {
+  need "${built_tools[@]}" dpkg
   local tarball ours=$work/ours forge=$work/forge hash time version
   tarball=$(only "$built" "queue_via_stacks-*.tar.gz")
   rm -rf "$ours" "$forge" && mkdir -p "$ours" "$forge"
@@ -213,6 +246,7 @@ case_tarballs_build_the_package_offline() {
   [ "$(deb_version "$forge/queue_via_stacks-main/build")" = "$version" ] \
     || fail "the forge's package is $(deb_version "$forge/queue_via_stacks-main/build"), not $version"
   dpkg --compare-versions "$version" gt "$(project_version "$repository")"
+  dpkg --compare-versions "$version" lt "$(deb_version "$built")"
   cmp <(dpkg-deb --fsys-tarfile "$(only "$built/deb" "*.deb")" | tar -xO ./usr/bin/queue_via_stacks) \
     <(dpkg-deb --fsys-tarfile "$(only "$forge/queue_via_stacks-main/build/deb" "*.deb")" \
       | tar -xO ./usr/bin/queue_via_stacks)
@@ -224,6 +258,7 @@ case_tarballs_build_the_package_offline() {
 # signatures, each sorting after the one before. A tree with changes not committed, and a shallow
 # clone, are refused, naming what is wrong; a tarball whose compression fails is not named as made.
 case_versions_follow_the_history() {
+  need "${built_tools[@]}" dpkg
   local at=$work/history versions=() released change signature
   local build=$at/build
   rm -rf "$at" "$at-shallow"
@@ -279,6 +314,7 @@ case_versions_follow_the_history() {
 # one build directory, the deb directory holds the newest alone, and the README's checksum check
 # takes it.
 case_packages_are_dated_and_the_newest_kept() {
+  need "${built_tools[@]}"
   local at=$work/dated value deb
   rm -rf "$at" && git clone -q "$repository" "$at"
   configure "$at" "$at/build"
@@ -304,66 +340,134 @@ case_packages_are_dated_and_the_newest_kept() {
 
 # ---- Install and uninstall -------------------------------------------------------------------------
 
-# An install into DESTDIR and a prefix with odd characters, among the user's files, and the
-# uninstall: every file the install put goes, the user's files and the directories stay. A
-# relative DESTDIR, which the uninstall would read from the build directory, finds none of the
-# files, and fails saying so. An uninstall that cannot remove a file (here the user has put a
-# directory of theirs in its place) removes the others, then fails, naming it, and leaves it.
+# The README's install line, but for its install, builds the program and its documentation, and
+# none of the tests. Run again, its tree unchanged, it rebuilds nothing: the changelog keeps the
+# date of the configure that wrote it (here one long ago, its file's time kept).
+#
+# An install from that build into DESTDIR and a prefix with odd characters, among the user's files,
+# under a umask that would let the group write the directories it makes, which are 0755, and the
+# uninstall: every file the install put goes, the user's files and the directories stay. The
+# uninstall removes nothing unless every line of the manifest names a file that is there: not
+# with a relative DESTDIR, which it would read from the build directory; nor without the DESTDIR
+# of the install, where the user has a program of the same name; nor where the user has put a
+# directory of theirs in place of a file; nor after an install under a prefix with a semicolon,
+# which splits the manifest's lines into a relative path and one that names a file of the user's.
+#
+# Last, a changed version rewrites the changelog, naming the version.
 case_install_and_uninstall_round_trip() {
-  local destdir="$work/staged [d] \$z" prefix="/opt/odd [p]*" before after
-  rm -rf "$destdir" && mkdir -p "$destdir$prefix/bin"
+  need git gzip
+  local at="$work/installed [i] \$w" log=$work/installed.log made='\] (Generating|Building|Linking) '
+  local build changelog destdir="$work/staged [d] \$z" prefix="/opt/odd [p]*" before after
+  local real=$work/real split=$work/split
+  build=$at/build changelog=$at/build/doc/changelog
+  rm -rf "$at" && git clone -q "$repository" "$at"
+  (cd "$at" && eval "${install_command%% && sudo *}") >"$log"
+  grep -E "$made" "$log" >/dev/null || fail "the build showed no work"
+  [ -f "$build/doc/queue_via_stacks.1.gz" ] || fail "the install line built no manual page"
+  [ -z "$(cd "$build/tests" && compgen -G '*_tests')" ] || fail "the install line built $(ls "$build/tests")"
+  cp -p "$changelog" "$at/written"
+  sed -i 's/^\( -- .*  \).*/\1Thu, 01 Jan 1970 00:00:00 +0000/' "$changelog" && touch -r "$at/written" "$changelog"
+  (cd "$at" && eval "${install_command%% && sudo *}") >"$log"
+  if grep -E "$made" "$log"; then fail "run again, the install line did the lines above"; fi
+  grep -F ' 01 Jan 1970 ' "$changelog" >/dev/null || fail "configured again, the changelog was rewritten"
+
+  rm -rf "$destdir" "$real" "$split" && mkdir -p "$destdir$prefix/bin" "$real/bin" "$split"
   echo mine >"$destdir$prefix/bin/mine"
   before=$(cd "$destdir" && find . -type f | sort)
-  DESTDIR=$destdir cmake --install "$built" --prefix "$prefix" >/dev/null
+  (umask 002 && DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >/dev/null)
   [ -x "$destdir$prefix/bin/queue_via_stacks" ] || fail "the install did not put the program"
+  [ "$(stat -c %a "$destdir$prefix/share/doc")" = 755 ] \
+    || fail "under umask 002 the install made a directory $(stat -c %a "$destdir$prefix/share/doc")"
   [ -f "$destdir$prefix/share/man/man1/queue_via_stacks.1.gz" ] || fail "the install did not put the page"
   (cd "$work" && refused "not found: ${destdir#"$work"/}$prefix/bin/queue_via_stacks" \
-    env DESTDIR="${destdir#"$work"/}" cmake --build "$built" --target uninstall)
-  DESTDIR=$destdir cmake --build "$built" --target uninstall >/dev/null
+    env DESTDIR="${destdir#"$work"/}" cmake --build "$build" --target uninstall)
+  DESTDIR=$destdir cmake --build "$build" --target uninstall >/dev/null
   after=$(cd "$destdir" && find . -type f | sort)
   [ "$after" = "$before" ] || fail "the uninstall left: $(comm -13 <(echo "$before") <(echo "$after"))"
   [ -d "$destdir$prefix/share/doc/queue-via-stacks" ] || fail "the uninstall took the directories"
 
-  DESTDIR=$destdir cmake --install "$built" --prefix "$prefix" >/dev/null
+  DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >/dev/null
   rm "$destdir$prefix/bin/queue_via_stacks" && mkdir "$destdir$prefix/bin/queue_via_stacks"
   echo mine >"$destdir$prefix/bin/queue_via_stacks/notes"
-  refused "could not remove: $destdir$prefix/bin/queue_via_stacks" \
-    env DESTDIR="$destdir" cmake --build "$built" --target uninstall
+  refused "a directory, not a file: $destdir$prefix/bin/queue_via_stacks" \
+    env DESTDIR="$destdir" cmake --build "$build" --target uninstall
   [ -f "$destdir$prefix/bin/queue_via_stacks/notes" ] || fail "the uninstall took the user's directory"
-  [ ! -e "$destdir$prefix/share/man/man1/queue_via_stacks.1.gz" ] || fail "the uninstall stopped at the first file"
-  echo "install and uninstall: a round trip under DESTDIR; what it could not remove it named"
+  [ -f "$destdir$prefix/share/man/man1/queue_via_stacks.1.gz" ] || fail "the uninstall that refused removed a file"
+
+  echo mine >"$real/bin/queue_via_stacks"
+  DESTDIR=$destdir cmake --install "$build" --prefix "$real" >/dev/null
+  refused "not found: $real/share/man/man1/queue_via_stacks.1.gz" cmake --build "$build" --target uninstall
+  [ "$(cat "$real/bin/queue_via_stacks")" = mine ] || fail "the uninstall without DESTDIR took the user's program"
+  [ -x "$destdir$real/bin/queue_via_stacks" ] || fail "the uninstall that refused removed a file"
+
+  echo mine >"$split/se"
+  cmake --install "$build" --prefix "$split/se;mi" >/dev/null
+  refused "not an absolute path: mi/bin/queue_via_stacks" cmake --build "$build" --target uninstall
+  [ "$(cat "$split/se")" = mine ] || fail "the uninstall took the user's file that a split line named"
+  [ -x "$split/se;mi/bin/queue_via_stacks" ] || fail "the uninstall that refused removed a file"
+
+  configure "$at" "$build" -DQVS_PACKAGE_VERSION=9.9.9
+  cmake --build "$build" >"$log"
+  grep -F "Generating changelog.gz" "$log" >/dev/null || fail "a new version's changelog was not built"
+  gzip -dc "$build/doc/changelog.gz" | grep -F "queue-via-stacks (9.9.9) " >/dev/null \
+    || fail "the changelog does not name the new version"
+  echo "install line: nothing rebuilt when run again; install and uninstall: a round trip under DESTDIR;"
+  echo "a manifest that names what is not there removes nothing; a new version rewrote the changelog"
 }
 
 # Configuring, building and installing need CMake, a build tool and a compiler alone. With date,
 # gzip, git, dpkg, strace and the package tools hidden wherever CMake looks for programs (not
 # only on PATH), the default build and the install pass, leaving out the compressed manual page
-# and changelog, and the program answers as the suite's does; the documentation and the tarball
-# then fail, each naming the tool it lacks.
+# and changelog, and the program answers as the suite's does; the documentation, the tarball and
+# the Debian package then fail, each naming the tool it lacks.
 case_the_program_needs_no_other_tool() {
-  need unshare
-  [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root, to hide the tools in a mount namespace"; exit 77; }
-  unshare --mount true 2>/dev/null || { echo "skipped: this system gives no mount namespace"; exit 77; }
-  local hidden=() dir tool build=$work/bare
-  for tool in date gzip git dpkg dpkg-deb dpkg-shlibdeps strace lintian mandoc file; do
-    for dir in ${PATH//:/ } /usr/local/bin /usr/local/sbin /usr/bin /usr/sbin /bin /sbin; do
-      if [ -f "$dir/$tool" ]; then hidden+=("$(realpath "$dir/$tool")"); fi
-    done
-  done
-  rm -rf "$build" "$build".*.log "$build.staged"
+  need git
+  local build=$work/bare
+  rm -rf "$build" "$build".*.log "$build.staged" "$build.clone"
+  git clone -q "$repository" "$build.clone"
   # shellcheck disable=SC2016 # the script is the inner shell's
-  unshare --mount bash -eu -c 'for tool in "${@:3}"; do mount --bind /dev/null "$tool"; done
+  without "date gzip git dpkg dpkg-deb dpkg-shlibdeps strace lintian mandoc file" bash -eu -c '
     cmake -S "$1" -B "$2" -DBUILD_TESTING=OFF >"$2.configure.log" 2>&1
     cmake --build "$2" >"$2.build.log" 2>&1
     DESTDIR="$2.staged" cmake --install "$2" --prefix /usr >"$2.install.log" 2>&1
     if cmake --build "$2" --target docs >"$2.docs.log" 2>&1; then exit 1; fi
-    if cmake --build "$2" --target package_source >"$2.tarball.log" 2>&1; then exit 1; fi' \
-    _ "$clone" "$build" "${hidden[@]}" || { tail -n 20 "$build".*.log; fail "with the tools hidden"; }
+    if cmake --build "$2" --target package_source >"$2.tarball.log" 2>&1; then exit 1; fi
+    if cmake --build "$2" --target deb >"$2.deb.log" 2>&1; then exit 1; fi' \
+    _ "$build.clone" "$build" || { tail -n 20 "$build".*.log; fail "with the tools hidden"; }
   cmp <(printf 'apple\nx\n' | "$build/queue_via_stacks") <(printf 'apple\nx\n' | "$program") \
     || fail "the program built without the tools does not answer as the suite's does"
   [ -x "$build.staged/usr/bin/queue_via_stacks" ] || fail "the install without the tools put no program"
   grep -q "gzip is needed" "$build.docs.log" || { cat "$build.docs.log"; fail "the documentation did not name gzip"; }
   grep -q "with git and gzip" "$build.tarball.log" || { cat "$build.tarball.log"; fail "the tarball did not name git"; }
-  echo "the program: configured and built with ${#hidden[@]} tools hidden; the documentation and the tarball named what they lack"
+  says "$build.deb.log" "gzip, for its manual page and changelog" || { cat "$build.deb.log"; fail "the package did not name gzip"; }
+  [ ! -e "$build/deb" ] || fail "the package without gzip left $(ls "$build/deb")"
+  echo "the program: configured and built with the tools hidden; the documentation and the packages named what they lack"
+}
+
+# On a machine without Debian's tools, gzip and unshare (which the case that hides tools takes, so
+# it skips too), and on one without git, each release case (this one aside) passes or is skipped,
+# naming only tools that are missing there, the fixtures first.
+case_a_case_without_its_tools_is_skipped() {
+  local tools at name status said skipped tool
+  for tools in "dpkg-deb dpkg-shlibdeps file lintian mandoc gzip unshare" git; do
+    at="$work/without ${tools%% *}"
+    rm -rf "$at" && mkdir -p "$at"
+    skipped=0
+    for name in repository built $(compgen -A function case_ | sed 's/^case_//' \
+      | grep -vxF -e repository -e built -e "$case"); do
+      status=0
+      without "$tools" bash "${BASH_SOURCE[0]}" "$name" "$source" "$at" "$tests" "$program" \
+        >"$at/$name.log" 2>&1 || status=$?
+      [ "$status" -ne 0 ] || continue
+      said=$(sed -n 's/^skipped: needs //p' "$at/$name.log")
+      if [ "$status" -ne 77 ] || [ -z "$said" ]; then cat "$at/$name.log"; fail "$name failed without $tools"; fi
+      for tool in $said; do
+        [[ " $tools " == *" $tool "* ]] || fail "$name, without $tools, says it needs $tool"
+      done
+      skipped=$((skipped + 1))
+    done
+    echo "without $tools: $skipped cases skipped, each naming what it lacks; the others passed"
+  done
 }
 
 "case_$case"
