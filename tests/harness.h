@@ -1,7 +1,6 @@
-// Starting the program under test in a process of its own, as a shell would start it, the time a
-// run may take, and how its output is compared with what it should be. Shared by the tests that
-// run the program as a process; the part that starts one is for POSIX systems, and a Windows
-// build's tests start the program in a way of their own.
+// Starting the program under test in a process of its own, as a shell would start it, and the time
+// a run may take. Shared by the tests that run the program as a process; the part that starts one
+// is for POSIX systems, and a Windows build's tests start the program in a way of their own.
 #pragma once
 
 #ifndef _WIN32
@@ -25,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include "compare.h"
+
 namespace harness {
 
 using Clock = std::chrono::steady_clock;
@@ -39,61 +40,6 @@ constexpr std::chrono::seconds kRunLimit{QVS_TEST_TIMEOUT / 3};
 inline std::string programUnderTest() {
     const char* named = std::getenv("QVS_PROGRAM");
     return named != nullptr && *named != '\0' ? named : QVS_PROGRAM;
-}
-
-// Where two long outputs first differ, around that place: a whole-output diff would take minutes.
-inline std::string around(const std::string& text, std::size_t at) {
-    const std::size_t from = at < 40 ? 0 : at - 40;
-    return ::testing::PrintToString(text.substr(from, 80));
-}
-
-inline ::testing::AssertionResult sameBytes(const std::string& actual,
-                                            const std::string& expected) {
-    if (actual == expected) {
-        return ::testing::AssertionSuccess();
-    }
-    const auto first =
-        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-    const auto at = static_cast<std::size_t>(first.first - actual.begin());
-    return ::testing::AssertionFailure()
-           << "outputs of " << actual.size() << " and " << expected.size()
-           << " bytes first differ at byte " << at << ":\n  actual:   " << around(actual, at)
-           << "\n  expected: " << around(expected, at);
-}
-
-// The longest write that the suite expects to leave the program whole. GNU libstdc++ hands a
-// piece of 1024 bytes or more to the system at once, after what its buffer holds, and splits a
-// line longer than its buffer of 8 KiB; so a longer line may leave in several writes, which
-// together hold its bytes and end where it ends.
-constexpr std::size_t kWholeWrite = 1023;
-
-// Whether the writes seen are the expected ones: each write of up to kWholeWrite bytes seen as it
-// is, each longer one as the writes that together make it.
-inline ::testing::AssertionResult sameWrites(const std::vector<std::string>& seen,
-                                             const std::vector<std::string>& expected) {
-    std::vector<std::string> actual;
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        const std::size_t whole =
-            actual.size() < expected.size() ? expected[actual.size()].size() : 0;
-        std::string write = seen[i];
-        while (whole > kWholeWrite && write.size() < whole && i + 1 < seen.size()) {
-            write += seen[++i];
-        }
-        actual.push_back(std::move(write));
-    }
-    if (actual == expected) {
-        return ::testing::AssertionSuccess();
-    }
-    const auto first =
-        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-    const auto at = static_cast<std::size_t>(first.first - actual.begin());
-    const auto shown = [at](const std::vector<std::string>& w) {
-        return at < w.size() ? ::testing::PrintToString(w[at].substr(0, 200)) : std::string("none");
-    };
-    return ::testing::AssertionFailure()
-           << actual.size() << " writes where " << expected.size()
-           << " were expected; they first differ at write " << at
-           << ":\n  actual:   " << shown(actual) << "\n  expected: " << shown(expected);
 }
 
 } // namespace harness

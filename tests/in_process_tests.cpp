@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include "compare.h"
 #include "transcript.h"
 
 // The program's entry point becomes programMain, which the tests call. C allows setvbuf only on
@@ -440,42 +441,56 @@ struct Calls {
 
 std::ostream& operator<<(std::ostream& os, const Calls& c) { return os << c.name; }
 
+// Makes one call on a queue, the program's or the model's, and gives its answer as text.
+template <typename Queue> std::string call(Queue& q, const Step& step) {
+    switch (step.operation) {
+    case Step::Enqueue:
+        q.enqueue(step.word);
+        return "";
+    case Step::Dequeue:
+        return q.dequeue();
+    case Step::IsEmpty:
+        return q.isEmpty() ? "true" : "false";
+    case Step::GetSize:
+        return std::to_string(q.getSize());
+    case Step::Print:
+        q.printQueueNewToOld();
+        return "";
+    }
+    return "";
+}
+
 class Operations : public Console, public ::testing::WithParamInterface<Calls> {};
 
 // Each call's answer and the writes of them all are those of the model queue, whose operations
 // are finished or placeholders as the build says. A placeholder enqueue stores nothing, so the
-// others then meet an empty queue.
+// others then meet an empty queue. Made once more, the calls leave nothing allocated once the
+// queue has gone.
 TEST_P(Operations, AnswerAndWriteAsTheModelQueue) {
     QueueViaStacks q;
     transcript::Output expected;
     transcript::Queue model(expected, kImplemented);
     output.writes.clear();
     expected.writes.clear();
-    int call = 0;
+    int made = 0;
     for (const Step& step : GetParam().steps) {
-        SCOPED_TRACE("call " + std::to_string(++call));
-        switch (step.operation) {
-        case Step::Enqueue:
-            q.enqueue(step.word);
-            model.enqueue(step.word);
-            break;
-        case Step::Dequeue:
-            EXPECT_EQ(q.dequeue(), model.dequeue());
-            break;
-        case Step::IsEmpty:
-            EXPECT_EQ(q.isEmpty(), model.isEmpty());
-            break;
-        case Step::GetSize:
-            EXPECT_EQ(q.getSize(), static_cast<std::int32_t>(model.getSize()));
-            break;
-        case Step::Print:
-            q.printQueueNewToOld();
-            model.printQueueNewToOld();
-            break;
-        }
+        EXPECT_EQ(call(q, step), call(model, step)) << "the answer to call " << ++made;
     }
     EXPECT_EQ(output.writes, expected.writes);
     EXPECT_EQ(output.pending, "");
+
+    output.writes.clear();
+    output.writes.shrink_to_fit(); // the recorder's own allocation
+    const long before = liveAllocations;
+    {
+        QueueViaStacks again;
+        for (const Step& step : GetParam().steps) {
+            call(again, step);
+        }
+    }
+    output.writes.clear();
+    output.writes.shrink_to_fit();
+    EXPECT_EQ(liveAllocations, before) << "allocations left once the queue has gone";
 }
 
 const Step kDequeue{Step::Dequeue};
@@ -668,7 +683,7 @@ TEST_P(Runs, WritesFlushByFlush) {
     }
     EXPECT_EQ(programMain(), c.status);
     const Writes writes = c.writes();
-    EXPECT_EQ(output.writes, writes);
+    EXPECT_TRUE(compare::sameWrites(output.writes, writes, std::string::npos));
     EXPECT_EQ(output.pending, "");
     // The socket level plays every row not marked as holding a huge line, and takes a message of
     // up to 64 KiB.

@@ -274,7 +274,7 @@ class Runs : public ::testing::TestWithParam<Case> {};
 TEST_P(Runs, BytesThroughAPipe) {
     const Case& c = GetParam();
     const Outcome o = run(c.input.make(), inputFor(c.source), Output::Pipe);
-    EXPECT_TRUE(harness::sameBytes(o.out, joined(c.writes())));
+    EXPECT_TRUE(compare::sameBytes(o.out, joined(c.writes())));
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, c.status);
 }
@@ -293,7 +293,7 @@ TEST_P(Messages, WritesIntoASocket) {
     }
     const Case& c = GetParam();
     const Outcome o = run(c.input.make(), inputFor(c.source), Output::Socket);
-    EXPECT_TRUE(harness::sameWrites(o.writes, c.writes()));
+    EXPECT_TRUE(compare::sameWrites(o.writes, c.writes()));
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, c.status);
 }

@@ -347,7 +347,7 @@ TEST_P(Typed, WritesAreOneForEachLineAndPrompt) {
     }
     std::ifstream trace(log);
     ASSERT_TRUE(trace) << "strace wrote no log to " << log;
-    EXPECT_TRUE(harness::sameWrites(writesToStandardOutput(trace), c.writes()));
+    EXPECT_TRUE(compare::sameWrites(writesToStandardOutput(trace), c.writes()));
     std::remove(log.c_str());
 }
 

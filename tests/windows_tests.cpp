@@ -147,7 +147,7 @@ class Runs : public ::testing::TestWithParam<Case> {};
 TEST_P(Runs, BytesThroughAPipe) {
     const Case& c = GetParam();
     const Outcome o = run(c.input.make());
-    EXPECT_TRUE(harness::sameBytes(o.out, withCrLf(outputFor(c.input.make()))));
+    EXPECT_TRUE(compare::sameBytes(o.out, withCrLf(outputFor(c.input.make()))));
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, c.status);
 }
