@@ -113,6 +113,9 @@ inline bool echoesWords(Implemented done) {
 // system as one write.
 class Output {
 public:
+    // Public, for the tests to compare. The tests' own checks allow that; the benchmark's floor,
+    // which reads this header too, is held to the project's.
+    // NOLINTNEXTLINE(cppcoreguidelines-non-private-member-variables-in-classes)
     Writes writes; // what has been handed over, write by write
 
     // Adds text to the buffer, as `std::cout << text` does.
