@@ -1,21 +1,27 @@
 // The floor for the console's cost. For any input it writes exactly the program's bytes in exactly
-// the program's writes, each a single write(2) from a constant buffer, and it reads its input with
-// read(2) in large blocks. Whatever the program does beyond this is its own overhead. Its texts
-// are the ones the tests expect, read from their table.
+// the program's writes, with the queue's operations finished that the build names, each a single
+// write(2) from a buffer, and it reads its input with read(2) in large blocks. It holds the words
+// in a plain queue, which stays empty while enqueue is a placeholder, and builds a line only when
+// the line names the words or their count. Whatever the program does beyond this is its own
+// overhead. Its texts are the ones the tests expect, read from their table.
 
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "transcript.h"
 
 namespace {
 
 constexpr std::size_t kReadSize = std::size_t{1} << 16; // bytes asked of each read(2)
+
+constexpr transcript::Implemented kDone = transcript::kImplemented;
 
 // Views of the table's texts, taken once at the start, so that each write costs the floor no more
 // than reading a pointer and a length.
@@ -25,8 +31,15 @@ const std::string_view kIsEmptyNotice = transcript::kIsEmptyNotice;
 const std::string_view kPrompt = transcript::kPrompt;
 const std::string_view kSorry = transcript::kSorry;
 
-// The banner leaves together with the queue's first line, in one write.
+// The banner leaves together with the queue's first line, in one write; so does "Dequeued " with
+// the placeholder dequeue's notice, and the word that it returns then has a line of its own.
 const std::string kStart = transcript::kBanner + transcript::kCreated;
+const std::string kDequeuedNotice = transcript::kDequeued + transcript::kDequeueNotice;
+const std::string kPlaceholderWord = transcript::kDequeuedPlaceholder + "\n";
+
+bool isSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // One write of the whole text; any failure ends the run with status 1, as it does the program's.
 void put(std::string_view text) {
@@ -42,21 +55,77 @@ void put(std::string_view text) {
     }
 }
 
-bool isSeparator(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The answer to one word, then the prompt for the next.
-void answer(bool dequeue) {
-    if (dequeue) {
-        put(kIsEmptyNotice);
-        put(kSorry);
-    } else {
-        put(kEnqueueNotice);
+// The console over the queue's words, turn by turn.
+class Console {
+public:
+    // The answer to one word, then the prompt for the next.
+    void answer(std::string& word) {
+        if (word != "x") {
+            enqueue(word);
+        } else if (isEmpty()) {
+            put(kSorry);
+        } else {
+            dequeue();
+        }
+        printQueueNewToOld();
+        put(kPrompt);
     }
-    put(kEmptyQueue);
-    put(kPrompt);
-}
+
+private:
+    void enqueue(std::string& word) {
+        if (!kDone.enqueue) {
+            put(kEnqueueNotice);
+            return;
+        }
+        words.push_back(std::move(word));
+    }
+
+    bool isEmpty() {
+        if (!kDone.isEmpty) {
+            put(kIsEmptyNotice);
+            return true;
+        }
+        return words.empty();
+    }
+
+    // Reached only once isEmpty has answered false, so there is a word to take.
+    void dequeue() {
+        if (!kDone.dequeue) {
+            put(kDequeuedNotice);
+            put(kPlaceholderWord);
+            return;
+        }
+        line = transcript::kDequeued;
+        line += words.front();
+        line += '\n';
+        words.pop_front();
+        put(line);
+    }
+
+    void printQueueNewToOld() {
+        if (words.empty()) {
+            put(kEmptyQueue);
+            return;
+        }
+        line = transcript::kQueueLineOpening;
+        line += std::to_string(words.size());
+        line += transcript::kQueueLineClosing;
+        if (!kDone.printQueueNewToOld) {
+            line += transcript::kPrintQueueNotice;
+            put(line);
+            return;
+        }
+        for (auto word = words.rbegin(); word != words.rend(); ++word) {
+            line += word == words.rbegin() ? "" : " ";
+            line += *word;
+        }
+        line += '\n';
+        put(line);
+    }
+
+    std::deque<std::string> words; // the words held, oldest first
+    std::string line;              // a line naming the words or their count, built for its write
+};
 
 } // namespace
 
@@ -64,28 +133,27 @@ int main() {
     put(kStart);
     put(kPrompt);
     std::array<char, kReadSize> buffer{};
-    std::size_t length = 0;   // bytes of the word being read so far; 0 between words
-    bool startsWithX = false; // the word being read begins with 'x'
+    Console console;
+    std::string word; // the word being read so far; empty between words
     while (true) {
         const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
-            if (length > 0) {
-                answer(length == 1 && startsWithX);
+            if (!word.empty()) {
+                console.answer(word);
             }
             return got < 0 ? 1 : 0;
         }
         for (const char c : std::string_view(buffer.data(), static_cast<std::size_t>(got))) {
             if (!isSeparator(c)) {
-                startsWithX = length == 0 ? c == 'x' : startsWithX;
-                ++length;
+                word += c;
                 continue;
             }
-            if (length > 0) {
-                answer(length == 1 && startsWithX);
-                length = 0;
+            if (!word.empty()) {
+                console.answer(word);
+                word.clear();
             }
         }
     }
