@@ -406,6 +406,13 @@ case_install_and_uninstall_round_trip() {
   [ "$(cat "$split/se")" = mine ] || fail "the uninstall took the user's file that a split line named"
   [ -x "$split/se;mi/bin/queue_via_stacks" ] || fail "the uninstall that refused removed a file"
 
+  cmake --install "$build" --prefix "$split/b" >/dev/null
+  echo mine >"$split/a"
+  cmake --install "$build" --prefix "$split/a;$split/b" >/dev/null
+  refused "no file the install puts: $split/a" cmake --build "$build" --target uninstall
+  [ "$(cat "$split/a")" = mine ] || fail "the uninstall took the user's file that a split line named"
+  [ -x "$split/b/bin/queue_via_stacks" ] || fail "the uninstall that refused removed a file"
+
   configure "$at" "$build" -DQVS_PACKAGE_VERSION=9.9.9
   cmake --build "$build" >"$log"
   grep -F "Generating changelog.gz" "$log" >/dev/null || fail "a new version's changelog was not built"
@@ -449,6 +456,8 @@ case_the_program_needs_no_other_tool() {
 # naming only tools that are missing there, the fixtures first.
 case_a_case_without_its_tools_is_skipped() {
   local tools at name status said skipped tool
+  # Each tool must be there to be hidden: a tool the machine lacks already would be named too.
+  need dpkg-deb dpkg-shlibdeps file lintian mandoc gzip unshare git
   for tools in "dpkg-deb dpkg-shlibdeps file lintian mandoc gzip unshare" git; do
     at="$work/without ${tools%% *}"
     rm -rf "$at" && mkdir -p "$at"
