@@ -4,6 +4,7 @@
 // is written out independently of main.cpp, so that a changed text in the program is caught.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <ostream>
@@ -195,26 +196,15 @@ private:
 };
 
 // The separators between words: the whitespace of the "C" locale.
-inline bool isSeparator(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+inline constexpr std::string_view kSeparators = " \t\n\v\f\r";
 
 // The words a run reads from this input, in order.
 inline std::vector<std::string> wordsOf(std::string_view input) {
     std::vector<std::string> words;
-    std::string word;
-    for (char c : input) {
-        if (!isSeparator(c)) {
-            word += c;
-            continue;
-        }
-        if (!word.empty()) {
-            words.push_back(word);
-            word.clear();
-        }
-    }
-    if (!word.empty()) {
-        words.push_back(word);
+    for (std::size_t from = input.find_first_not_of(kSeparators); from != std::string_view::npos;) {
+        const std::size_t to = std::min(input.find_first_of(kSeparators, from), input.size());
+        words.emplace_back(input.substr(from, to - from));
+        from = input.find_first_not_of(kSeparators, to);
     }
     return words;
 }
@@ -290,6 +280,11 @@ struct Bytes {
         : head(std::move(first)), piece(std::move(repeated)), times(count), tail(std::move(last)) {}
 
     std::string make() const { return head + repeat(piece, times) + tail; }
+
+    // The length of the input, without making it.
+    std::size_t size() const {
+        return head.size() + piece.size() * static_cast<std::size_t>(times) + tail.size();
+    }
 };
 
 // Where a row's standard input comes from: its bytes, or an input that cannot be read.
@@ -309,10 +304,10 @@ struct Case {
 
     // Whether a person could type the input at a terminal: printable ASCII in short lines.
     bool typable() const {
-        const std::string bytes = input.make();
-        if (source != Source::Bytes || bytes.size() > kMostTyped) {
+        if (source != Source::Bytes || input.size() > kMostTyped) {
             return false;
         }
+        const std::string bytes = input.make();
         for (const char c : bytes) {
             if (c != '\n' && (c < ' ' || c > '~')) {
                 return false;
