@@ -107,19 +107,7 @@ private:
             put(kEmptyQueue);
             return;
         }
-        line = transcript::kQueueLineOpening;
-        line += std::to_string(words.size());
-        line += transcript::kQueueLineClosing;
-        if (!kDone.printQueueNewToOld) {
-            line += transcript::kPrintQueueNotice;
-            put(line);
-            return;
-        }
-        for (auto word = words.rbegin(); word != words.rend(); ++word) {
-            line += word == words.rbegin() ? "" : " ";
-            line += *word;
-        }
-        line += '\n';
+        transcript::makeQueueLine(line, words, kDone.printQueueNewToOld);
         put(line);
     }
 

@@ -129,21 +129,34 @@ struct Output {
     }
 };
 
-// The line printQueueNewToOld writes for a queue holding these words, oldest first: finished, it
-// lists them newest first; a placeholder names their count and its notice.
-inline std::string queueLine(const std::deque<std::string>& oldestFirst, bool finished) {
+// Makes `line` the line printQueueNewToOld writes for a queue holding these words, oldest first:
+// finished, it lists them newest first; a placeholder names their count and its notice. The line
+// is built in the caller's string, so that the benchmark's floor can reuse one.
+inline void makeQueueLine(std::string& line, const std::deque<std::string>& oldestFirst,
+                          bool finished) {
     if (oldestFirst.empty()) {
-        return kEmptyQueue;
+        line = kEmptyQueue;
+        return;
     }
-    std::string line = kQueueLineOpening + std::to_string(oldestFirst.size()) + kQueueLineClosing;
+    line = kQueueLineOpening;
+    line += std::to_string(oldestFirst.size());
+    line += kQueueLineClosing;
     if (!finished) {
-        return line + kPrintQueueNotice;
+        line += kPrintQueueNotice;
+        return;
     }
     for (auto word = oldestFirst.rbegin(); word != oldestFirst.rend(); ++word) {
         line += word == oldestFirst.rbegin() ? "" : " ";
         line += *word;
     }
-    return line + "\n";
+    line += '\n';
+}
+
+// The same line, as a string of its own.
+inline std::string queueLine(const std::deque<std::string>& oldestFirst, bool finished) {
+    std::string line;
+    makeQueueLine(line, oldestFirst, finished);
+    return line;
 }
 
 // The queue as the program's QueueViaStacks behaves: each operation finished or a placeholder, as
