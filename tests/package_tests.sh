@@ -341,25 +341,17 @@ case_packages_are_dated_and_the_newest_kept() {
 # ---- Install and uninstall -------------------------------------------------------------------------
 
 # The README's install line, but for its install, builds the program and its documentation, and
-# none of the tests. Run again, its tree unchanged, it rebuilds nothing: the changelog keeps the
-# date of the configure that wrote it (here one long ago, its file's time kept).
-#
-# An install from that build into DESTDIR and a prefix with odd characters, among the user's files,
-# under a umask that would let the group write the directories it makes, which are 0755, and the
-# uninstall: every file the install put goes, the user's files and the directories stay. The
-# uninstall removes nothing unless every line of the manifest names a file that is there: not
-# with a relative DESTDIR, which it would read from the build directory; nor without the DESTDIR
-# of the install, where the user has a program of the same name; nor where the user has put a
-# directory of theirs in place of a file; nor after an install under a prefix with a semicolon,
-# which splits the manifest's lines into a relative path and one that names a file of the user's.
-#
-# Last, a changed version rewrites the changelog, naming the version.
+# none of the tests; run again, it rebuilds nothing, and the changelog keeps its date. An install
+# into DESTDIR under an odd prefix and umask 002 makes 0755 directories, and the uninstall takes
+# its files alone. It removes nothing unless every line of the manifest is one prefix followed by
+# a path the install puts, a file that is there; a new version rewrites the changelog.
 case_install_and_uninstall_round_trip() {
   need git gzip
   local at="$work/installed [i] \$w" log=$work/installed.log made='\] (Generating|Building|Linking) '
-  local build changelog destdir="$work/staged [d] \$z" prefix="/opt/odd [p]*" before after
-  local real=$work/real split=$work/split
-  build=$at/build changelog=$at/build/doc/changelog
+  local build changelog users=$work/users prefix="/opt/odd [p]*" before after destdir real split
+  local manifest text
+  destdir="$users/staged [d] \$z" real=$users/real split=$users/split
+  build=$at/build changelog=$at/build/doc/changelog manifest=$at/build/install_manifest.txt
   rm -rf "$at" && git clone -q "$repository" "$at"
   (cd "$at" && eval "${install_command%% && sudo *}") >"$log"
   grep -E "$made" "$log" >/dev/null || fail "the build showed no work"
@@ -371,7 +363,16 @@ case_install_and_uninstall_round_trip() {
   if grep -E "$made" "$log"; then fail "run again, the install line did the lines above"; fi
   grep -F ' 01 Jan 1970 ' "$changelog" >/dev/null || fail "configured again, the changelog was rewritten"
 
-  rm -rf "$destdir" "$real" "$split" && mkdir -p "$destdir$prefix/bin" "$real/bin" "$split"
+  # The uninstall, which must refuse saying $1, leaves every file of the user's and of the
+  # installs; the arguments after it are the environment it runs in.
+  uninstall_refused() {
+    local before
+    before=$(cd "$users" && find . -type f | sort)
+    refused "$1" env "${@:2}" cmake --build "$build" --target uninstall
+    [ "$(cd "$users" && find . -type f | sort)" = "$before" ] || fail "the uninstall that refused removed a file"
+  }
+
+  rm -rf "$users" && mkdir -p "$destdir$prefix/bin" "$real/bin" "$split"
   echo mine >"$destdir$prefix/bin/mine"
   before=$(cd "$destdir" && find . -type f | sort)
   (umask 002 && DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >/dev/null)
@@ -379,39 +380,39 @@ case_install_and_uninstall_round_trip() {
   [ "$(stat -c %a "$destdir$prefix/share/doc")" = 755 ] \
     || fail "under umask 002 the install made a directory $(stat -c %a "$destdir$prefix/share/doc")"
   [ -f "$destdir$prefix/share/man/man1/queue_via_stacks.1.gz" ] || fail "the install did not put the page"
-  (cd "$work" && refused "not found: ${destdir#"$work"/}$prefix/bin/queue_via_stacks" \
-    env DESTDIR="${destdir#"$work"/}" cmake --build "$build" --target uninstall)
+  (cd "$work" && uninstall_refused "DESTDIR, ${destdir#"$work"/}, is not an absolute path" \
+    DESTDIR="${destdir#"$work"/}")
   DESTDIR=$destdir cmake --build "$build" --target uninstall >/dev/null
   after=$(cd "$destdir" && find . -type f | sort)
   [ "$after" = "$before" ] || fail "the uninstall left: $(comm -13 <(echo "$before") <(echo "$after"))"
   [ -d "$destdir$prefix/share/doc/queue-via-stacks" ] || fail "the uninstall took the directories"
 
+  # A directory of the user's in place of the program.
   DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >/dev/null
   rm "$destdir$prefix/bin/queue_via_stacks" && mkdir "$destdir$prefix/bin/queue_via_stacks"
   echo mine >"$destdir$prefix/bin/queue_via_stacks/notes"
-  refused "a directory, not a file: $destdir$prefix/bin/queue_via_stacks" \
-    env DESTDIR="$destdir" cmake --build "$build" --target uninstall
-  [ -f "$destdir$prefix/bin/queue_via_stacks/notes" ] || fail "the uninstall took the user's directory"
-  [ -f "$destdir$prefix/share/man/man1/queue_via_stacks.1.gz" ] || fail "the uninstall that refused removed a file"
+  uninstall_refused "a directory, not a file: $destdir$prefix/bin/queue_via_stacks" DESTDIR="$destdir"
 
+  # Without the install's DESTDIR, where the user has a program of the same name.
   echo mine >"$real/bin/queue_via_stacks"
   DESTDIR=$destdir cmake --install "$build" --prefix "$real" >/dev/null
-  refused "not found: $real/share/man/man1/queue_via_stacks.1.gz" cmake --build "$build" --target uninstall
-  [ "$(cat "$real/bin/queue_via_stacks")" = mine ] || fail "the uninstall without DESTDIR took the user's program"
-  [ -x "$destdir$real/bin/queue_via_stacks" ] || fail "the uninstall that refused removed a file"
+  uninstall_refused "not found: $real/share/man/man1/queue_via_stacks.1.gz"
 
+  # Prefixes with a semicolon, which the manifest splits: into a relative path; and into a file
+  # of the user's named as the install's copyright is, and the prefix of another install.
   echo mine >"$split/se"
   cmake --install "$build" --prefix "$split/se;mi" >/dev/null
-  refused "not an absolute path: mi/bin/queue_via_stacks" cmake --build "$build" --target uninstall
-  [ "$(cat "$split/se")" = mine ] || fail "the uninstall took the user's file that a split line named"
-  [ -x "$split/se;mi/bin/queue_via_stacks" ] || fail "the uninstall that refused removed a file"
-
+  uninstall_refused "not an absolute path: mi/bin/queue_via_stacks"
   cmake --install "$build" --prefix "$split/b" >/dev/null
-  echo mine >"$split/a"
-  cmake --install "$build" --prefix "$split/a;$split/b" >/dev/null
-  refused "no file the install puts: $split/a" cmake --build "$build" --target uninstall
-  [ "$(cat "$split/a")" = mine ] || fail "the uninstall took the user's file that a split line named"
-  [ -x "$split/b/bin/queue_via_stacks" ] || fail "the uninstall that refused removed a file"
+  echo mine >"$split/copyright"
+  cmake --install "$build" --prefix "$split/copyright;$split/b" >/dev/null
+  uninstall_refused "no file the install puts: $split/copyright"
+
+  # A line edited to climb out of the prefix, to the same path in a tree of the user's.
+  cmake --install "$build" --prefix "$split/b" >/dev/null
+  mkdir -p "$split/mine/share/doc/queue-via-stacks" && echo mine >"$split/mine/share/doc/queue-via-stacks/copyright"
+  text=$(<"$manifest") && printf '%s\n' "${text/"$split/b/share/doc/"/"$split/b/../mine/share/doc/"}" >"$manifest"
+  uninstall_refused "under another prefix than the first line's, $split/b: $split/b/../mine/share/doc/queue-via-stacks/copyright"
 
   configure "$at" "$build" -DQVS_PACKAGE_VERSION=9.9.9
   cmake --build "$build" >"$log"
@@ -419,7 +420,7 @@ case_install_and_uninstall_round_trip() {
   gzip -dc "$build/doc/changelog.gz" | grep -F "queue-via-stacks (9.9.9) " >/dev/null \
     || fail "the changelog does not name the new version"
   echo "install line: nothing rebuilt when run again; install and uninstall: a round trip under DESTDIR;"
-  echo "a manifest that names what is not there removes nothing; a new version rewrote the changelog"
+  echo "a manifest that is not one prefix's files removes nothing; a new version rewrote the changelog"
 }
 
 # Configuring, building and installing need CMake, a build tool and a compiler alone. With date,
