@@ -41,27 +41,36 @@ fail() {
   exit 1
 }
 
+# Skips the case, saying why. A reason that starts "only root can" is one that .ci/run expects
+# where it runs without root.
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+
 # Skips the case unless every command named is installed.
 need() {
   local missing=() tool
   for tool in "$@"; do has "$tool" || missing+=("$tool"); done
-  if [ "${#missing[@]}" -gt 0 ]; then
-    echo "skipped: needs ${missing[*]}"
-    exit 77
-  fi
+  [ "${#missing[@]}" -eq 0 ] || skip "needs ${missing[*]}"
+}
+
+# Skips the case unless tools can be hidden from it, in a mount namespace.
+can_hide() {
+  need unshare
+  [ "$(id -u)" -eq 0 ] || skip "only root can hide tools in a mount namespace"
+  unshare --mount true 2>/dev/null || skip "this system gives no mount namespace"
 }
 
 # The tools the fixture `built` makes its packages with; the cases that take those need them too.
 built_tools=(git dpkg-deb dpkg-shlibdeps file gzip)
 
 # Runs a command in a mount namespace in which the tools named in $1 (words) are hidden wherever
-# CMake looks for programs, not only on PATH. Skips the case where no such namespace can be had.
+# CMake looks for programs, not only on PATH.
 without() {
   local tools=$1 hidden=() dir tool
   shift
-  need unshare
-  [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root, to hide the tools in a mount namespace"; exit 77; }
-  unshare --mount true 2>/dev/null || { echo "skipped: this system gives no mount namespace"; exit 77; }
+  can_hide
   for tool in $tools; do
     for dir in ${PATH//:/ } /usr/local/bin /usr/local/sbin /usr/bin /usr/sbin /bin /sbin; do
       if [ -f "$dir/$tool" ]; then hidden+=("$(realpath "$dir/$tool")"); fi
@@ -174,7 +183,7 @@ case_deb_passes_lintian_and_the_suites() {
   [[ $deb == */queue-via-stacks_${version}_*.deb ]] || fail "the package is named $deb"
   rm -rf "$root" && dpkg-deb -x "$deb" "$root"
   gzip -dc "$root/usr/share/man/man1/queue_via_stacks.1.gz" | cmp - "$source/doc/queue_via_stacks.1"
-  [ -x "$tests/program_tests" ] || { echo "skipped: the process tests were not built"; exit 77; }
+  [ -x "$tests/program_tests" ] || skip "the process tests were not built"
   for suite in program_tests terminal_tests; do
     QVS_PROGRAM="$root/usr/bin/queue_via_stacks" "$tests/$suite" --gtest_brief=1
   done
@@ -459,6 +468,7 @@ case_a_case_without_its_tools_is_skipped() {
   local tools at name status said skipped tool
   # Each tool must be there to be hidden: a tool the machine lacks already would be named too.
   need dpkg-deb dpkg-shlibdeps file lintian mandoc gzip unshare git
+  can_hide
   for tools in "dpkg-deb dpkg-shlibdeps file lintian mandoc gzip unshare" git; do
     at="$work/without ${tools%% *}"
     rm -rf "$at" && mkdir -p "$at"
