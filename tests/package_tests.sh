@@ -1,27 +1,20 @@
 #!/usr/bin/env bash
-# The release promises: the Debian package, the source tarball, their versions, the install and
-# the uninstall, each a ctest case of its own (label `package`), tried as a user would from a
-# committed copy of the tree, never from the tree itself. A case whose tools are missing is
-# skipped, saying which (exit status 77).
+# The release promises, each a ctest case (label `package`), tried as a user would on a committed
+# copy of the tree; a case whose tools are missing skips, saying which (status 77).
 #
 #   tests/package_tests.sh CASE SOURCE_DIR WORK_DIR TESTS_DIR PROGRAM
 #
-# SOURCE_DIR is the tree, WORK_DIR a scratch directory that the cases share, TESTS_DIR the build
-# directory of the process and terminal tests, PROGRAM the program that build made. The fixtures
-# `repository` and `built` make what the others use: a git repository of the tree as it is now,
-# committed or not, as a release and one commit after it; and a clone of it, under a path with
-# spaces, glob characters and a dollar sign, with its Debian package and source tarball made.
+# WORK_DIR is the cases' shared scratch directory, TESTS_DIR the build directory of the process
+# and terminal tests, PROGRAM the program that build made.
 set -euo pipefail
 case=$1 source=$2 work=$3 tests=$4 program=$5
 repository="$work/repository [r] \$x"
 clone="$work/clone [x] *? \$y"
 built="$work/build [1]"
 mkdir -p "$work"
-# Whether command $1 is installed: one that a mount namespace hides (below) is there, but cannot
-# be run.
+# Whether command $1 is installed and not hidden (below).
 has() { [ -x "$(type -P "$1")" ]; }
-# git as it comes, and never the user's repository: none of git's variables that name one, and
-# neither the user's nor the system's configuration.
+# git as it comes: no variable that names a repository, no user's or system's configuration.
 if has git; then
   mapfile -t variables < <(git rev-parse --local-env-vars)
   unset "${variables[@]}"
@@ -133,12 +126,12 @@ offline() {
 
 # ---- Fixtures --------------------------------------------------------------------------------------
 
+# A git repository of the tree as it is now, committed or not, as a release and a commit after it.
 case_repository() {
   need git
   rm -rf "$repository" && mkdir -p "$repository"
-  # The tracked files, as they are now; in an unpacked tarball, every file but the build
-  # directories' (those that hold a CMakeCache.txt) and .tarball-version. An archive's
-  # cmake/archive-commit.txt is filled in: it is put back as a tree holds it.
+  # The tracked files; in an unpacked tarball, all but build directories and .tarball-version,
+  # with the line git archive filled in put back.
   if [ -e "$source/.git" ]; then
     (cd "$source" && git ls-files -z --cached | while IFS= read -r -d '' file; do
       if [ -e "$file" ] || [ -L "$file" ]; then printf '%s\0' "$file"; fi
@@ -156,6 +149,7 @@ case_repository() {
   echo "repository: the tree as its release, and a commit after it"
 }
 
+# A clone under a path with spaces, glob characters and a dollar sign, its package and tarball made.
 case_built() {
   need "${built_tools[@]}"
   rm -rf "$clone" "$built"
@@ -204,11 +198,8 @@ case_manual_page_reads_as_it_stands() {
   echo "manual page: mandoc is clean; dated $dated, the day of release ${release% *}"
 }
 
-# A worktree of another clone, under another odd path and umask, a hostile git configuration (its
-# own attributes among it), GZIP and LDFLAGS, and a multi-config generator and an install mode of
-# symbolic links exported, as a shell may have them for other projects, with an untracked file and
-# a build directory, named with an unmatched "[", whose program was built from an edit and is
-# newer than the committed source put back since: the same package and tarball, to the byte.
+# A worktree of another clone, under odd paths and umask, with a hostile git configuration and
+# environment, an untracked file and a stale build of an edit: the same package and tarball.
 case_every_clone_makes_the_same_bytes() {
   need "${built_tools[@]}"
   local other="$work/other \$HOME [1]" tree config=$work/gitconfig file out
@@ -233,10 +224,9 @@ case_every_clone_makes_the_same_bytes() {
   echo "every clone: the same package and tarball; the stale program was not packaged"
 }
 
-# Our tarball, and a forge's (a plain `git archive` of the commit), each make the package without
-# a network: ours the very package of the clone, the forge's one whose version names the
-# commit and its time and sorts after the release, but before the clone's version of the same
-# commit, with the same program. Neither makes a tarball.
+# Our tarball and a forge's plain `git archive` each make the package offline: ours the clone's,
+# the forge's one versioned by the commit's time, between the release and the clone's, with the
+# same program. Neither makes a tarball.
 case_tarballs_build_the_package_offline() {
   need "${built_tools[@]}" dpkg
   local tarball ours=$work/ours forge=$work/forge hash time version
@@ -262,10 +252,9 @@ case_tarballs_build_the_package_offline() {
   echo "tarballs: ours makes the clone's package, the forge's $version with the same program"
 }
 
-# Versions over the history, in one build directory configured once: the release, the commits
-# after it, one that quotes the version line, and a new release, signed, where git log shows
-# signatures, each sorting after the one before. A tree with changes not committed, and a shallow
-# clone, are refused, naming what is wrong; a tarball whose compression fails is not named as made.
+# Versions sort in the history's order (a release, commits after it, one quoting the version
+# line, a signed release), in one build directory; uncommitted changes, a shallow clone and a
+# failed compression are refused.
 case_versions_follow_the_history() {
   need "${built_tools[@]}" dpkg
   local at=$work/history versions=() released change signature
@@ -318,10 +307,8 @@ case_versions_follow_the_history() {
   echo "versions: ${versions[*]}; changes and shallow clones refused; a failed tarball is not named as made"
 }
 
-# A package is dated at SOURCE_DATE_EPOCH, its changelog too, or else at its commit; one that is
-# not a number, or later than a tar header holds, is refused. After packages of two commits in
-# one build directory, the deb directory holds the newest alone, and the README's checksum check
-# takes it.
+# A package and its changelog are dated at SOURCE_DATE_EPOCH (bad values refused), or else at its
+# commit; the deb directory keeps the newest package alone, which the README's check takes.
 case_packages_are_dated_and_the_newest_kept() {
   need "${built_tools[@]}"
   local at=$work/dated value deb
@@ -349,11 +336,8 @@ case_packages_are_dated_and_the_newest_kept() {
 
 # ---- Install and uninstall -------------------------------------------------------------------------
 
-# The README's install line, but for its install, builds the program and its documentation, and
-# none of the tests; run again, it rebuilds nothing, and the changelog keeps its date. An install
-# into DESTDIR under an odd prefix and umask 002 makes 0755 directories, and the uninstall takes
-# its files alone. It removes nothing unless every line of the manifest is one prefix followed by
-# a path the install puts, a file that is there; a new version rewrites the changelog.
+# The README's install line builds no test, and run again nothing; the uninstall takes the install's
+# files alone, and nothing unless every line of the manifest is one prefix's file that is there.
 case_install_and_uninstall_round_trip() {
   need git gzip
   local at="$work/installed [i] \$w" log=$work/installed.log made='\] (Generating|Building|Linking) '
@@ -432,11 +416,8 @@ case_install_and_uninstall_round_trip() {
   echo "a manifest that is not one prefix's files removes nothing; a new version rewrote the changelog"
 }
 
-# Configuring, building and installing need CMake, a build tool and a compiler alone. With date,
-# gzip, git, dpkg, strace and the package tools hidden wherever CMake looks for programs (not
-# only on PATH), the default build and the install pass, leaving out the compressed manual page
-# and changelog, and the program answers as the suite's does; the documentation, the tarball and
-# the Debian package then fail, each naming the tool it lacks.
+# With every tool hidden but CMake, a build tool and a compiler, the build and the install pass,
+# without the compressed page and changelog; the docs and packages fail, naming what they lack.
 case_the_program_needs_no_other_tool() {
   need git
   local build=$work/bare
@@ -461,9 +442,8 @@ case_the_program_needs_no_other_tool() {
   echo "the program: configured and built with the tools hidden; the documentation and the packages named what they lack"
 }
 
-# On a machine without Debian's tools, gzip and unshare (which the case that hides tools takes, so
-# it skips too), and on one without git, each release case (this one aside) passes or is skipped,
-# naming only tools that are missing there, the fixtures first.
+# Without Debian's tools, gzip and unshare, and without git, every other case passes or skips
+# naming only tools that are missing.
 case_a_case_without_its_tools_is_skipped() {
   local tools at name status said skipped tool
   # Each tool must be there to be hidden: a tool the machine lacks already would be named too.
