@@ -1,27 +1,20 @@
 #!/usr/bin/env bash
-# The release promises: the Debian package, the source tarball, their versions, the install and
-# the uninstall, each a ctest case of its own (label `package`), tried as a user would from a
-# committed copy of the tree, never from the tree itself. A case whose tools are missing is
-# skipped, saying which (exit status 77).
+# The release promises, each a ctest case (label `package`), tried as a user would on a committed
+# copy of the tree; a case whose tools are missing skips, saying which (status 77).
 #
 #   tests/package_tests.sh CASE SOURCE_DIR WORK_DIR TESTS_DIR PROGRAM
 #
-# SOURCE_DIR is the tree, WORK_DIR a scratch directory that the cases share, TESTS_DIR the build
-# directory of the process and terminal tests, PROGRAM the program that build made. The fixtures
-# `repository` and `built` make what the others use: a git repository of the tree as it is now,
-# committed or not, as a release and one commit after it; and a clone of it, under a path with
-# spaces, glob characters and a dollar sign, with its Debian package and source tarball made.
+# WORK_DIR is the cases' shared scratch directory, TESTS_DIR the build directory of the process
+# and terminal tests, PROGRAM the program that build made.
 set -euo pipefail
 case=$1 source=$2 work=$3 tests=$4 program=$5
 repository="$work/repository [r] \$x"
 clone="$work/clone [x] *? \$y"
 built="$work/build [1]"
 mkdir -p "$work"
-# Whether command $1 is installed: one that a mount namespace hides (below) is there, but cannot
-# be run.
+# Whether command $1 is installed and not hidden (below).
 has() { [ -x "$(type -P "$1")" ]; }
-# git as it comes, and never the user's repository: none of git's variables that name one, and
-# neither the user's nor the system's configuration.
+# git as it comes: no variable that names a repository, no user's or system's configuration.
 if has git; then
   mapfile -t variables < <(git rev-parse --local-env-vars)
   unset "${variables[@]}"
@@ -41,27 +34,36 @@ fail() {
   exit 1
 }
 
+# Skips the case, saying why. A reason that starts "only root can" is one that .ci/run expects
+# where it runs without root.
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+
 # Skips the case unless every command named is installed.
 need() {
   local missing=() tool
   for tool in "$@"; do has "$tool" || missing+=("$tool"); done
-  if [ "${#missing[@]}" -gt 0 ]; then
-    echo "skipped: needs ${missing[*]}"
-    exit 77
-  fi
+  [ "${#missing[@]}" -eq 0 ] || skip "needs ${missing[*]}"
+}
+
+# Skips the case unless tools can be hidden from it, in a mount namespace.
+can_hide() {
+  need unshare
+  [ "$(id -u)" -eq 0 ] || skip "only root can hide tools in a mount namespace"
+  unshare --mount true 2>/dev/null || skip "this system gives no mount namespace"
 }
 
 # The tools the fixture `built` makes its packages with; the cases that take those need them too.
 built_tools=(git dpkg-deb dpkg-shlibdeps file gzip)
 
 # Runs a command in a mount namespace in which the tools named in $1 (words) are hidden wherever
-# CMake looks for programs, not only on PATH. Skips the case where no such namespace can be had.
+# CMake looks for programs, not only on PATH.
 without() {
   local tools=$1 hidden=() dir tool
   shift
-  need unshare
-  [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root, to hide the tools in a mount namespace"; exit 77; }
-  unshare --mount true 2>/dev/null || { echo "skipped: this system gives no mount namespace"; exit 77; }
+  can_hide
   for tool in $tools; do
     for dir in ${PATH//:/ } /usr/local/bin /usr/local/sbin /usr/bin /usr/sbin /bin /sbin; do
       if [ -f "$dir/$tool" ]; then hidden+=("$(realpath "$dir/$tool")"); fi
@@ -124,12 +126,12 @@ offline() {
 
 # ---- Fixtures --------------------------------------------------------------------------------------
 
+# A git repository of the tree as it is now, committed or not, as a release and a commit after it.
 case_repository() {
   need git
   rm -rf "$repository" && mkdir -p "$repository"
-  # The tracked files, as they are now; in an unpacked tarball, every file but the build
-  # directories' (those that hold a CMakeCache.txt) and .tarball-version. An archive's
-  # cmake/archive-commit.txt is filled in: it is put back as a tree holds it.
+  # The tracked files; in an unpacked tarball, all but build directories and .tarball-version,
+  # with the line git archive filled in put back.
   if [ -e "$source/.git" ]; then
     (cd "$source" && git ls-files -z --cached | while IFS= read -r -d '' file; do
       if [ -e "$file" ] || [ -L "$file" ]; then printf '%s\0' "$file"; fi
@@ -147,6 +149,7 @@ case_repository() {
   echo "repository: the tree as its release, and a commit after it"
 }
 
+# A clone under a path with spaces, glob characters and a dollar sign, its package and tarball made.
 case_built() {
   need "${built_tools[@]}"
   rm -rf "$clone" "$built"
@@ -174,7 +177,7 @@ case_deb_passes_lintian_and_the_suites() {
   [[ $deb == */queue-via-stacks_${version}_*.deb ]] || fail "the package is named $deb"
   rm -rf "$root" && dpkg-deb -x "$deb" "$root"
   gzip -dc "$root/usr/share/man/man1/queue_via_stacks.1.gz" | cmp - "$source/doc/queue_via_stacks.1"
-  [ -x "$tests/program_tests" ] || { echo "skipped: the process tests were not built"; exit 77; }
+  [ -x "$tests/program_tests" ] || skip "the process tests were not built"
   for suite in program_tests terminal_tests; do
     QVS_PROGRAM="$root/usr/bin/queue_via_stacks" "$tests/$suite" --gtest_brief=1
   done
@@ -195,11 +198,8 @@ case_manual_page_reads_as_it_stands() {
   echo "manual page: mandoc is clean; dated $dated, the day of release ${release% *}"
 }
 
-# A worktree of another clone, under another odd path and umask, a hostile git configuration (its
-# own attributes among it), GZIP and LDFLAGS, and a multi-config generator and an install mode of
-# symbolic links exported, as a shell may have them for other projects, with an untracked file and
-# a build directory, named with an unmatched "[", whose program was built from an edit and is
-# newer than the committed source put back since: the same package and tarball, to the byte.
+# A worktree of another clone, under odd paths and umask, with a hostile git configuration and
+# environment, an untracked file and a stale build of an edit: the same package and tarball.
 case_every_clone_makes_the_same_bytes() {
   need "${built_tools[@]}"
   local other="$work/other \$HOME [1]" tree config=$work/gitconfig file out
@@ -224,10 +224,9 @@ case_every_clone_makes_the_same_bytes() {
   echo "every clone: the same package and tarball; the stale program was not packaged"
 }
 
-# Our tarball, and a forge's (a plain `git archive` of the commit), each make the package without
-# a network: ours the very package of the clone, the forge's one whose version names the
-# commit and its time and sorts after the release, but before the clone's version of the same
-# commit, with the same program. Neither makes a tarball.
+# Our tarball and a forge's plain `git archive` each make the package offline: ours the clone's,
+# the forge's one versioned by the commit's time, between the release and the clone's, with the
+# same program. Neither makes a tarball.
 case_tarballs_build_the_package_offline() {
   need "${built_tools[@]}" dpkg
   local tarball ours=$work/ours forge=$work/forge hash time version
@@ -253,10 +252,9 @@ case_tarballs_build_the_package_offline() {
   echo "tarballs: ours makes the clone's package, the forge's $version with the same program"
 }
 
-# Versions over the history, in one build directory configured once: the release, the commits
-# after it, one that quotes the version line, and a new release, signed, where git log shows
-# signatures, each sorting after the one before. A tree with changes not committed, and a shallow
-# clone, are refused, naming what is wrong; a tarball whose compression fails is not named as made.
+# Versions sort in the history's order (a release, commits after it, one quoting the version
+# line, a signed release), in one build directory; uncommitted changes, a shallow clone and a
+# failed compression are refused.
 case_versions_follow_the_history() {
   need "${built_tools[@]}" dpkg
   local at=$work/history versions=() released change signature
@@ -309,10 +307,8 @@ case_versions_follow_the_history() {
   echo "versions: ${versions[*]}; changes and shallow clones refused; a failed tarball is not named as made"
 }
 
-# A package is dated at SOURCE_DATE_EPOCH, its changelog too, or else at its commit; one that is
-# not a number, or later than a tar header holds, is refused. After packages of two commits in
-# one build directory, the deb directory holds the newest alone, and the README's checksum check
-# takes it.
+# A package and its changelog are dated at SOURCE_DATE_EPOCH (bad values refused), or else at its
+# commit; the deb directory keeps the newest package alone, which the README's check takes.
 case_packages_are_dated_and_the_newest_kept() {
   need "${built_tools[@]}"
   local at=$work/dated value deb
@@ -340,26 +336,15 @@ case_packages_are_dated_and_the_newest_kept() {
 
 # ---- Install and uninstall -------------------------------------------------------------------------
 
-# The README's install line, but for its install, builds the program and its documentation, and
-# none of the tests. Run again, its tree unchanged, it rebuilds nothing: the changelog keeps the
-# date of the configure that wrote it (here one long ago, its file's time kept).
-#
-# An install from that build into DESTDIR and a prefix with odd characters, among the user's files,
-# under a umask that would let the group write the directories it makes, which are 0755, and the
-# uninstall: every file the install put goes, the user's files and the directories stay. The
-# uninstall removes nothing unless every line of the manifest names a file that is there: not
-# with a relative DESTDIR, which it would read from the build directory; nor without the DESTDIR
-# of the install, where the user has a program of the same name; nor where the user has put a
-# directory of theirs in place of a file; nor after an install under a prefix with a semicolon,
-# which splits the manifest's lines into a relative path and one that names a file of the user's.
-#
-# Last, a changed version rewrites the changelog, naming the version.
+# The README's install line builds no test, and run again nothing; the uninstall takes the install's
+# files alone, and nothing unless every line of the manifest is one prefix's file that is there.
 case_install_and_uninstall_round_trip() {
   need git gzip
   local at="$work/installed [i] \$w" log=$work/installed.log made='\] (Generating|Building|Linking) '
-  local build changelog destdir="$work/staged [d] \$z" prefix="/opt/odd [p]*" before after
-  local real=$work/real split=$work/split
-  build=$at/build changelog=$at/build/doc/changelog
+  local build changelog users=$work/users prefix="/opt/odd [p]*" before after destdir real split
+  local manifest text
+  destdir="$users/staged [d] \$z" real=$users/real split=$users/split
+  build=$at/build changelog=$at/build/doc/changelog manifest=$at/build/install_manifest.txt
   rm -rf "$at" && git clone -q "$repository" "$at"
   (cd "$at" && eval "${install_command%% && sudo *}") >"$log"
   grep -E "$made" "$log" >/dev/null || fail "the build showed no work"
@@ -371,7 +356,16 @@ case_install_and_uninstall_round_trip() {
   if grep -E "$made" "$log"; then fail "run again, the install line did the lines above"; fi
   grep -F ' 01 Jan 1970 ' "$changelog" >/dev/null || fail "configured again, the changelog was rewritten"
 
-  rm -rf "$destdir" "$real" "$split" && mkdir -p "$destdir$prefix/bin" "$real/bin" "$split"
+  # The uninstall, which must refuse saying $1, leaves every file of the user's and of the
+  # installs; the arguments after it are the environment it runs in.
+  uninstall_refused() {
+    local before
+    before=$(cd "$users" && find . -type f | sort)
+    refused "$1" env "${@:2}" cmake --build "$build" --target uninstall
+    [ "$(cd "$users" && find . -type f | sort)" = "$before" ] || fail "the uninstall that refused removed a file"
+  }
+
+  rm -rf "$users" && mkdir -p "$destdir$prefix/bin" "$real/bin" "$split"
   echo mine >"$destdir$prefix/bin/mine"
   before=$(cd "$destdir" && find . -type f | sort)
   (umask 002 && DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >/dev/null)
@@ -379,39 +373,39 @@ case_install_and_uninstall_round_trip() {
   [ "$(stat -c %a "$destdir$prefix/share/doc")" = 755 ] \
     || fail "under umask 002 the install made a directory $(stat -c %a "$destdir$prefix/share/doc")"
   [ -f "$destdir$prefix/share/man/man1/queue_via_stacks.1.gz" ] || fail "the install did not put the page"
-  (cd "$work" && refused "not found: ${destdir#"$work"/}$prefix/bin/queue_via_stacks" \
-    env DESTDIR="${destdir#"$work"/}" cmake --build "$build" --target uninstall)
+  (cd "$work" && uninstall_refused "DESTDIR, ${destdir#"$work"/}, is not an absolute path" \
+    DESTDIR="${destdir#"$work"/}")
   DESTDIR=$destdir cmake --build "$build" --target uninstall >/dev/null
   after=$(cd "$destdir" && find . -type f | sort)
   [ "$after" = "$before" ] || fail "the uninstall left: $(comm -13 <(echo "$before") <(echo "$after"))"
   [ -d "$destdir$prefix/share/doc/queue-via-stacks" ] || fail "the uninstall took the directories"
 
+  # A directory of the user's in place of the program.
   DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >/dev/null
   rm "$destdir$prefix/bin/queue_via_stacks" && mkdir "$destdir$prefix/bin/queue_via_stacks"
   echo mine >"$destdir$prefix/bin/queue_via_stacks/notes"
-  refused "a directory, not a file: $destdir$prefix/bin/queue_via_stacks" \
-    env DESTDIR="$destdir" cmake --build "$build" --target uninstall
-  [ -f "$destdir$prefix/bin/queue_via_stacks/notes" ] || fail "the uninstall took the user's directory"
-  [ -f "$destdir$prefix/share/man/man1/queue_via_stacks.1.gz" ] || fail "the uninstall that refused removed a file"
+  uninstall_refused "a directory, not a file: $destdir$prefix/bin/queue_via_stacks" DESTDIR="$destdir"
 
+  # Without the install's DESTDIR, where the user has a program of the same name.
   echo mine >"$real/bin/queue_via_stacks"
   DESTDIR=$destdir cmake --install "$build" --prefix "$real" >/dev/null
-  refused "not found: $real/share/man/man1/queue_via_stacks.1.gz" cmake --build "$build" --target uninstall
-  [ "$(cat "$real/bin/queue_via_stacks")" = mine ] || fail "the uninstall without DESTDIR took the user's program"
-  [ -x "$destdir$real/bin/queue_via_stacks" ] || fail "the uninstall that refused removed a file"
+  uninstall_refused "not found: $real/share/man/man1/queue_via_stacks.1.gz"
 
+  # Prefixes with a semicolon, which the manifest splits: into a relative path; and into a file
+  # of the user's named as the install's copyright is, and the prefix of another install.
   echo mine >"$split/se"
   cmake --install "$build" --prefix "$split/se;mi" >/dev/null
-  refused "not an absolute path: mi/bin/queue_via_stacks" cmake --build "$build" --target uninstall
-  [ "$(cat "$split/se")" = mine ] || fail "the uninstall took the user's file that a split line named"
-  [ -x "$split/se;mi/bin/queue_via_stacks" ] || fail "the uninstall that refused removed a file"
-
+  uninstall_refused "not an absolute path: mi/bin/queue_via_stacks"
   cmake --install "$build" --prefix "$split/b" >/dev/null
-  echo mine >"$split/a"
-  cmake --install "$build" --prefix "$split/a;$split/b" >/dev/null
-  refused "no file the install puts: $split/a" cmake --build "$build" --target uninstall
-  [ "$(cat "$split/a")" = mine ] || fail "the uninstall took the user's file that a split line named"
-  [ -x "$split/b/bin/queue_via_stacks" ] || fail "the uninstall that refused removed a file"
+  echo mine >"$split/copyright"
+  cmake --install "$build" --prefix "$split/copyright;$split/b" >/dev/null
+  uninstall_refused "no file the install puts: $split/copyright"
+
+  # A line edited to climb out of the prefix, to the same path in a tree of the user's.
+  cmake --install "$build" --prefix "$split/b" >/dev/null
+  mkdir -p "$split/mine/share/doc/queue-via-stacks" && echo mine >"$split/mine/share/doc/queue-via-stacks/copyright"
+  text=$(<"$manifest") && printf '%s\n' "${text/"$split/b/share/doc/"/"$split/b/../mine/share/doc/"}" >"$manifest"
+  uninstall_refused "under another prefix than the first line's, $split/b: $split/b/../mine/share/doc/queue-via-stacks/copyright"
 
   configure "$at" "$build" -DQVS_PACKAGE_VERSION=9.9.9
   cmake --build "$build" >"$log"
@@ -419,14 +413,11 @@ case_install_and_uninstall_round_trip() {
   gzip -dc "$build/doc/changelog.gz" | grep -F "queue-via-stacks (9.9.9) " >/dev/null \
     || fail "the changelog does not name the new version"
   echo "install line: nothing rebuilt when run again; install and uninstall: a round trip under DESTDIR;"
-  echo "a manifest that names what is not there removes nothing; a new version rewrote the changelog"
+  echo "a manifest that is not one prefix's files removes nothing; a new version rewrote the changelog"
 }
 
-# Configuring, building and installing need CMake, a build tool and a compiler alone. With date,
-# gzip, git, dpkg, strace and the package tools hidden wherever CMake looks for programs (not
-# only on PATH), the default build and the install pass, leaving out the compressed manual page
-# and changelog, and the program answers as the suite's does; the documentation, the tarball and
-# the Debian package then fail, each naming the tool it lacks.
+# With every tool hidden but CMake, a build tool and a compiler, the build and the install pass,
+# without the compressed page and changelog; the docs and packages fail, naming what they lack.
 case_the_program_needs_no_other_tool() {
   need git
   local build=$work/bare
@@ -451,13 +442,13 @@ case_the_program_needs_no_other_tool() {
   echo "the program: configured and built with the tools hidden; the documentation and the packages named what they lack"
 }
 
-# On a machine without Debian's tools, gzip and unshare (which the case that hides tools takes, so
-# it skips too), and on one without git, each release case (this one aside) passes or is skipped,
-# naming only tools that are missing there, the fixtures first.
+# Without Debian's tools, gzip and unshare, and without git, every other case passes or skips
+# naming only tools that are missing.
 case_a_case_without_its_tools_is_skipped() {
   local tools at name status said skipped tool
   # Each tool must be there to be hidden: a tool the machine lacks already would be named too.
   need dpkg-deb dpkg-shlibdeps file lintian mandoc gzip unshare git
+  can_hide
   for tools in "dpkg-deb dpkg-shlibdeps file lintian mandoc gzip unshare" git; do
     at="$work/without ${tools%% *}"
     rm -rf "$at" && mkdir -p "$at"
