@@ -156,16 +156,16 @@ public:
 
 // Whether reading failed rather than ended: libc++, reading through C's stdin, leaves the error in
 // stdin's indicator instead of setting badbit.
-bool inputFailed() { return std::cin.bad() || std::ferror(stdin) != 0; }
+static bool inputFailed() { return std::cin.bad() || std::ferror(stdin) != 0; }
 
 // Flushes the last prompt and gives the exit status: 1 if the input or the output failed.
-int endOfInputStatus() {
+static int endOfInputStatus() {
     std::cout.flush();
-    return inputFailed() || !std::cout ? 1 : 0;
+    return (inputFailed() || !std::cout) ? 1 : 0;
 }
 
 // Answers one word with a dequeue or an enqueue, then shows the queue.
-void takeTurn(QueueViaStacks& q, const std::string& s) {
+static void takeTurn(QueueViaStacks& q, const std::string& s) {
     if (s == "x") {
         if (q.isEmpty()) {
             std::cout << "Sorry - queue is empty. Please enqueue strings first" << std::endl;
