@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <new>
 #include <string>
@@ -181,11 +183,9 @@ static void takeTurn(QueueViaStacks& q, const std::string& s) {
     q.printQueueNewToOld();
 }
 
-// Runs until the input ends, or until a turn starts with the output failed.
-int main() {
-    // Output leaves only where it is flushed, even at a terminal, where libc++ would send each
-    // line apart; set first, as C asks. Then libstdc++'s streams take buffers of their own.
-    std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+// Greets, then answers each word until the input ends or a turn starts with the output failed.
+static int console() {
+    // libstdc++'s streams then take buffers of their own, off C stdio.
     std::ios::sync_with_stdio(false);
 
     std::cout << "Queue of Strings : using stacks... \n";
@@ -201,13 +201,31 @@ int main() {
         if (!(std::cin >> s)) {
             return endOfInputStatus();
         }
+        takeTurn(q, s);
+    }
+}
 
-        // Out of memory, the run ends as for a word too long to read: status 1, no message.
-        try {
-            takeTurn(q, s);
-        } catch (const std::bad_alloc&) {
-            std::cout.flush();
-            return 1;
-        }
+// Where not even a std::bad_alloc can be made, the runtime calls terminate with no exception; the
+// run then ends as a failed allocation does. An exception that escaped aborts.
+[[noreturn]] static void outOfMemory() {
+    if (std::current_exception() != nullptr) {
+        std::abort();
+    }
+    std::cout.flush();
+    std::_Exit(1);
+}
+
+// Out of memory, from the streams' first buffers on, the run ends as for a word too long to read:
+// status 1, no message.
+int main() {
+    // Output leaves only where it is flushed, even at a terminal, where libc++ would send each
+    // line apart; set first, as C asks.
+    std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+    std::set_terminate(outOfMemory);
+    try {
+        return console();
+    } catch (const std::bad_alloc&) {
+        std::cout.flush();
+        return 1;
     }
 }
