@@ -205,10 +205,14 @@ static int console() {
     }
 }
 
+// The runtime's own handler, which names an exception that escaped.
+static const std::terminate_handler runtimeTerminate = std::get_terminate();
+
 // Where not even a std::bad_alloc can be made, the runtime calls terminate with no exception; the
-// run then ends as a failed allocation does. An exception that escaped aborts.
+// run then ends as a failed allocation does. An exception that escaped ends as it would without us.
 [[noreturn]] static void outOfMemory() {
     if (std::current_exception() != nullptr) {
+        runtimeTerminate();
         std::abort();
     }
     std::cout.flush();
