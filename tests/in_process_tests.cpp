@@ -729,35 +729,71 @@ INSTANTIATE_TEST_SUITE_P(
                       static_cast<int>(transcript::writesFor("apple").size()) - 1, ""}),
     transcript::RowName());
 
-// Whichever allocation of a run fails, the copy of a word that the queue takes among them, the run
-// ends with status 1 and no exception escapes it; what it wrote up to then is the start of what
-// a whole run writes, flushed unless the failure was the output's own.
-using AllocationFailure = Console;
+// Output into memory set aside beforehand, so that writing allocates nothing and every allocation
+// of a run is the program's: its reads of a word, the copy that enqueue takes, the queue's nodes.
+// A write past that memory fails.
+class SetAside : public std::streambuf {
+public:
+    explicit SetAside(std::size_t size) : memory(size) {}
 
+    void clear() {
+        setp(memory.data(), std::next(memory.data(), static_cast<std::ptrdiff_t>(memory.size())));
+        flushed = 0;
+    }
+
+    std::string written() const { return {pbase(), pptr()}; }
+    std::ptrdiff_t unflushed() const { return pptr() - pbase() - flushed; }
+
+protected:
+    int sync() override {
+        flushed = pptr() - pbase();
+        return 0;
+    }
+
+private:
+    std::vector<char> memory;
+    std::ptrdiff_t flushed = 0; // bytes written up to the last flush
+};
+
+class AllocationFailure : public Console {
+protected:
+    SetAside out{std::size_t{64} * 1024};
+
+    void SetUp() override {
+        Console::SetUp();
+        std::cout.rdbuf(&out);
+    }
+};
+
+// Whichever of the program's allocations fails, the run ends with status 1 and no exception
+// escapes it; what it wrote up to then is the start of what a whole run writes, and flushed.
 TEST_F(AllocationFailure, EndsTheRunWithStatusOne) {
     const std::string text = std::string(300, 'w') + "\nx\n"; // a word beyond the short buffer
     const std::string whole = transcript::outputFor(text);
+    int intact = 0; // runs that failed with the output stream still good
     for (long failing = 1;; ++failing) {
         feed(text);
         std::cin.clear();
         std::cout.clear();
-        output.writes.clear();
-        output.pending.clear();
+        out.clear();
         allocationsUntilFailure = failing;
         const int status = programMain();
         const bool failed = allocationsUntilFailure == 0;
         allocationsUntilFailure = -1;
+        const std::string written = out.written();
         if (!failed) {
             EXPECT_EQ(status, 0);
-            EXPECT_EQ(written(), whole);
+            EXPECT_EQ(written, whole);
             EXPECT_GT(failing, 2) << "the word and its copy allocate";
+            EXPECT_GT(intact, 0) << "no failed allocation was the program's own";
             return;
         }
         EXPECT_EQ(status, 1) << "allocation " << failing << " failed";
-        EXPECT_EQ(whole.compare(0, written().size(), written()), 0)
+        EXPECT_EQ(whole.compare(0, written.size(), written), 0)
             << "allocation " << failing << " failed";
         if (std::cout.good()) {
-            EXPECT_EQ(output.pending, "") << "allocation " << failing << " failed";
+            ++intact;
+            EXPECT_EQ(out.unflushed(), 0) << "allocation " << failing << " failed";
         }
     }
 }

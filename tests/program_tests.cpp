@@ -361,4 +361,101 @@ TEST(Conversation, EachPromptArrivesBeforeTheNextWordIsSent) {
     EXPECT_EQ(o.err, "");
 }
 
+// ---- Running out of memory ---------------------------------------------------------------------
+
+// However little memory the program is given, even too little for the buffers of its streams, it
+// ends with status 0, or with status 1 and nothing on standard error. The limit on its address
+// space goes down a page at a time, from the lowest under which the run completes to the first
+// under which the dynamic loader cannot start it (status 127); a word of 64 KiB makes memory run
+// out part way through some of those runs.
+TEST(Ending, OutOfMemoryEndsWithStatusOneAndNoMessage) {
+    if (!harness::kOnLinux) {
+        GTEST_SKIP() << "Linux enforces a limit on a process's address space (ulimit -v); "
+                        "not every system does";
+    }
+    // A file without a name, for one of the program's standard streams.
+    const auto scratch = [] {
+        std::string path = ::testing::TempDir() + "qvs-memory-XXXXXX";
+        const int fd = mkstemp(path.data());
+        EXPECT_GE(fd, 0) << std::strerror(errno);
+        unlink(path.c_str());
+        harness::closeOnExec(fd);
+        return fd;
+    };
+    const int in = scratch();
+    const int err = scratch();
+    const std::string input = std::string(std::size_t{64} * 1024, 'w') + "\nx\n";
+    ASSERT_EQ(write(in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+
+    // Runs the program over the input, its output thrown away, under a limit of `kib` KiB.
+    const auto runUnder = [&](long kib) {
+        lseek(in, 0, SEEK_SET);
+        EXPECT_EQ(ftruncate(err, 0), 0);
+        lseek(err, 0, SEEK_SET);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, err, 2);
+        harness::Process process;
+        process.start({"sh", "-c", "ulimit -v \"$1\" && exec \"$2\"", "sh", std::to_string(kib),
+                       harness::programUnderTest()},
+                      actions, 0);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_TRUE(process.started());
+        Outcome o;
+        const harness::Clock::time_point deadline = harness::Clock::now() + harness::kRunLimit;
+        while (process.started() && !process.ended() && harness::Clock::now() < deadline) {
+            poll(nullptr, 0, 1);
+        }
+        o.hung = !process.ended();
+        process.stop();
+        const int raw = process.wait();
+        if (WIFEXITED(raw)) {
+            o.status = WEXITSTATUS(raw);
+        } else if (WIFSIGNALED(raw)) {
+            o.signal = WTERMSIG(raw);
+        }
+        o.err.resize(static_cast<std::size_t>(lseek(err, 0, SEEK_END)));
+        EXPECT_EQ(pread(err, o.err.data(), o.err.size(), 0), static_cast<ssize_t>(o.err.size()));
+        return o;
+    };
+
+    const long page = sysconf(_SC_PAGESIZE) / 1024;
+    long enough = 32L * 1024; // many times what the program needs
+    const Outcome probe = runUnder(enough);
+    if (probe.status != 0) {
+        GTEST_SKIP() << "the program does not run under a limit of " << enough
+                     << " KiB on its address space, as under a sanitizer or valgrind, which "
+                        "reserve far more: "
+                     << probe.err;
+    }
+    long tooLittle = 0;
+    while (enough - tooLittle > page) {
+        const long middle = (tooLittle + enough) / 2 / page * page;
+        if (runUnder(middle).status == 0) {
+            enough = middle;
+        } else {
+            tooLittle = middle;
+        }
+    }
+    int ranOut = 0; // runs that ended with status 1
+    for (long kib = enough - page;; kib -= page) {
+        ASSERT_GT(kib, 0) << "the dynamic loader started the program under every limit";
+        const Outcome o = runUnder(kib);
+        if (o.status == 127) {
+            break;
+        }
+        ASSERT_TRUE((o.status == 0 || o.status == 1) && o.err.empty() && !o.hung)
+            << "under ulimit -v " << kib << ": status " << o.status << ", signal " << o.signal
+            << (o.hung ? ", killed once it hung" : "") << ", standard error: " << o.err;
+        if (o.status == 1) {
+            ++ranOut;
+        }
+    }
+    EXPECT_GT(ranOut, 0) << "memory never ran out between the loader and the end of the run";
+    close(in);
+    close(err);
+}
+
 } // namespace
