@@ -196,8 +196,9 @@ case_manual_page_reads_as_it_stands() {
 }
 
 # A worktree of another clone, under another odd path and umask, a hostile git configuration (its
-# own attributes among it), GZIP and LDFLAGS, and a multi-config generator and an install mode of
-# symbolic links exported, as a shell may have them for other projects, with an untracked file and
+# own attributes among it), GZIP and LDFLAGS, a multi-config generator and an install mode of
+# symbolic links exported, as a shell may have them for other projects, and a QVS_IMPLEMENTED that
+# names no operation, which the build directory's setting overrides, with an untracked file and
 # a build directory, named with an unmatched "[", whose program was built from an edit and is
 # newer than the committed source put back since: the same package and tarball, to the byte.
 case_every_clone_makes_the_same_bytes() {
@@ -217,7 +218,7 @@ case_every_clone_makes_the_same_bytes() {
   (umask 022 && configure "$tree" "$out" && echo "int unpackaged;" >>"$tree/main.cpp" \
     && target "$out" queue_via_stacks && cp -p "$other/main.cpp" "$tree/main.cpp" \
     && LDFLAGS=-Wl,--build-id=none CMAKE_GENERATOR="Ninja Multi-Config" CMAKE_INSTALL_MODE=ABS_SYMLINK \
-      target "$out" deb && target "$out" package_source)
+      QVS_IMPLEMENTED=Bogus target "$out" deb && target "$out" package_source)
   for file in "$built"/deb/*.deb "$built"/*.tar.gz; do
     cmp "$file" "$out/${file#"$built"/}"
   done
@@ -312,7 +313,7 @@ case_versions_follow_the_history() {
 # A package is dated at SOURCE_DATE_EPOCH, its changelog too, or else at its commit; one that is
 # not a number, or later than a tar header holds, is refused. After packages of two commits in
 # one build directory, the deb directory holds the newest alone, and the README's checksum check
-# takes it.
+# takes it; a build of the package that fails then leaves it empty.
 case_packages_are_dated_and_the_newest_kept() {
   need "${built_tools[@]}"
   local at=$work/dated value deb
@@ -335,6 +336,9 @@ case_packages_are_dated_and_the_newest_kept() {
   dpkg-deb -c "$deb" | grep ' 2026-01-01 00:00 ./usr/bin/queue_via_stacks$' >/dev/null \
     || fail "the package is not dated at its commit"
   (cd "$at" && bash -c "$checksum_command")
+  refused "is no time from 0 to 8589934591" env SOURCE_DATE_EPOCH=yesterday \
+    cmake --build "$at/build" --target deb
+  [ -z "$(ls "$at/build/deb")" ] || fail "a package that failed left $(ls "$at/build/deb")"
   echo "dates: SOURCE_DATE_EPOCH or the commit's; bad values refused; the newest package alone is kept"
 }
 
