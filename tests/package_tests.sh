@@ -199,7 +199,8 @@ case_manual_page_reads_as_it_stands() {
 }
 
 # A worktree of another clone, under odd paths and umask, with a hostile git configuration and
-# environment, an untracked file and a stale build of an edit: the same package and tarball.
+# environment (a bogus QVS_IMPLEMENTED among it), an untracked file and a stale build of an edit:
+# the same package and tarball.
 case_every_clone_makes_the_same_bytes() {
   need "${built_tools[@]}"
   local other="$work/other \$HOME [1]" tree config=$work/gitconfig file out
@@ -217,7 +218,7 @@ case_every_clone_makes_the_same_bytes() {
   (umask 022 && configure "$tree" "$out" && echo "int unpackaged;" >>"$tree/main.cpp" \
     && target "$out" queue_via_stacks && cp -p "$other/main.cpp" "$tree/main.cpp" \
     && LDFLAGS=-Wl,--build-id=none CMAKE_GENERATOR="Ninja Multi-Config" CMAKE_INSTALL_MODE=ABS_SYMLINK \
-      target "$out" deb && target "$out" package_source)
+      QVS_IMPLEMENTED=Bogus target "$out" deb && target "$out" package_source)
   for file in "$built"/deb/*.deb "$built"/*.tar.gz; do
     cmp "$file" "$out/${file#"$built"/}"
   done
@@ -308,7 +309,8 @@ case_versions_follow_the_history() {
 }
 
 # A package and its changelog are dated at SOURCE_DATE_EPOCH (bad values refused), or else at its
-# commit; the deb directory keeps the newest package alone, which the README's check takes.
+# commit; the deb directory keeps the newest package alone, which the README's check takes, and
+# nothing after a failed build.
 case_packages_are_dated_and_the_newest_kept() {
   need "${built_tools[@]}"
   local at=$work/dated value deb
@@ -331,6 +333,9 @@ case_packages_are_dated_and_the_newest_kept() {
   dpkg-deb -c "$deb" | grep ' 2026-01-01 00:00 ./usr/bin/queue_via_stacks$' >/dev/null \
     || fail "the package is not dated at its commit"
   (cd "$at" && bash -c "$checksum_command")
+  refused "is no time from 0 to 8589934591" env SOURCE_DATE_EPOCH=yesterday \
+    cmake --build "$at/build" --target deb
+  [ -z "$(ls "$at/build/deb")" ] || fail "a package that failed left $(ls "$at/build/deb")"
   echo "dates: SOURCE_DATE_EPOCH or the commit's; bad values refused; the newest package alone is kept"
 }
 
