@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -360,15 +361,72 @@ TEST_P(Typed, ScreenShowsEachAnswerAfterItsLine) {
     typeRow(t, GetParam());
 }
 
+// What a run of `strace -o /dev/null true` gave, where it did not end with status 0: how it ended
+// and what it wrote; "" where it did.
+std::string straceFailure() {
+    std::array<int, 2> out{-1, -1};
+    if (pipe(out.data()) != 0) {
+        return std::string("no pipe for its output: ") + std::strerror(errno);
+    }
+    harness::closeOnExec(out[0]);
+    harness::closeOnExec(out[1]);
+    harness::makeNonBlocking(out[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    harness::Process strace;
+    strace.start({"strace", "-o", "/dev/null", "true"}, actions, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string said;
+    const auto until = harness::Clock::now() + harness::kRunLimit;
+    bool more = strace.started();
+    while (more) {
+        more = readable(out[0], until) && harness::readSome(out[0], said);
+    }
+    close(out[0]);
+    if (!strace.started()) {
+        return strace.started().message();
+    }
+    strace.stop(); // if it has not ended by itself by now, it has hung
+    const int raw = strace.wait();
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) {
+        return "";
+    }
+    const std::string how = WIFEXITED(raw) ? "status " + std::to_string(WEXITSTATUS(raw))
+                                           : "signal " + std::to_string(WTERMSIG(raw));
+    return "it ended by " + how + ", saying " + ::testing::PrintToString(said);
+}
+
+// Why strace cannot show the program's writes here, or "" if it can: it must be Linux's, be
+// installed and be allowed to trace, which a container may forbid. Learnt once, by tracing true.
+const std::string& whyNoStrace() {
+    static const std::string why = []() -> std::string {
+        if (!harness::kOnLinux) {
+            return "strace, which shows the program's writes, is Linux's";
+        }
+        if (!harness::onPath("strace")) {
+            return "strace is not installed, so the program's writes cannot be seen";
+        }
+        const std::string failure = straceFailure();
+        if (failure.empty()) {
+            return "";
+        }
+        return "strace is installed but cannot trace here, as where ptrace is denied: "
+               "`strace -o /dev/null true` failed: " +
+               failure;
+    }();
+    return why;
+}
+
 // What the screen cannot show: typed at the terminal and traced by strace, the row makes exactly
 // the writes it makes into a socket, one for each line and each prompt. A sanitizer's leak check
 // cannot run under a tracer, and would end the run saying so: the traced run goes without it.
 TEST_P(Typed, WritesAreOneForEachLineAndPrompt) {
-    if (!harness::kOnLinux) {
-        GTEST_SKIP() << "strace, which shows the program's writes, is Linux's";
-    }
-    if (!harness::onPath("strace")) {
-        GTEST_SKIP() << "strace is not installed, so the program's writes cannot be seen";
+    if (!whyNoStrace().empty()) {
+        GTEST_SKIP() << whyNoStrace();
     }
     const Case& c = GetParam();
     const std::string log = ::testing::TempDir() + "qvs-terminal-" + std::to_string(getpid()) +
