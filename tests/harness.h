@@ -42,6 +42,15 @@ inline std::string programUnderTest() {
     return named != nullptr && *named != '\0' ? named : QVS_PROGRAM;
 }
 
+// Every failing case names the program it ran, and a run of another copy than this build's says
+// so as it starts, since a copy that passes says nothing of the program this build made.
+inline const bool kProgramSaid =
+    compare::sayOnFailure("The program the case ran: " + programUnderTest(),
+                          programUnderTest() == QVS_PROGRAM
+                              ? ""
+                              : "The tests run " + programUnderTest() +
+                                    ", which QVS_PROGRAM names, not this build's " + QVS_PROGRAM);
+
 } // namespace harness
 
 #ifndef _WIN32

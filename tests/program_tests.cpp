@@ -40,12 +40,13 @@ constexpr std::size_t kChunk = std::size_t{64} * 1024; // bytes moved through a 
 
 // How a run ended.
 struct Outcome {
-    std::string out;   // everything written to standard output
-    Writes writes;     // the same, write by write, when the output is a socket
-    std::string err;   // everything written to standard error
-    int status = -1;   // the exit status, or -1 when killed by a signal or never started
-    int signal = 0;    // the signal that ended the process, if one did
-    bool hung = false; // the run passed the time limit and was killed
+    std::string out;     // everything written to standard output
+    Writes writes;       // the same, write by write, when the output is a socket
+    std::string err;     // everything written to standard error
+    int status = -1;     // the exit status, or -1 when killed by a signal or never started
+    int signal = 0;      // the signal that ended the process, if one did
+    bool hung = false;   // the run passed the time limit and was killed
+    bool astray = false; // the run was killed once its output could no longer be the expected
 };
 
 // Starts the program with its standard input and output as asked and its standard error on a
@@ -121,6 +122,18 @@ public:
     // Queues bytes for the program's standard input.
     void send(const std::string& bytes) { toSend += bytes; }
 
+    // Whether what has arrived can no longer be the start of `expected` on standard output and
+    // nothing on standard error. Output is only ever added to, and what a child is expected to
+    // write only grows, so only what arrived since the last call is compared.
+    bool astray(const std::string& expected) {
+        if (!err.empty() || out.size() > expected.size() ||
+            expected.compare(matched, out.size() - matched, out, matched) != 0) {
+            return true;
+        }
+        matched = out.size();
+        return false;
+    }
+
     // Feeds and reads until `done` holds; false if the time limit passed first.
     bool pumpUntil(const std::function<bool()>& done) {
         while (!done()) {
@@ -133,16 +146,17 @@ public:
     }
 
     // Sends what is queued, closes the input, reads to the end of both outputs and reaps the
-    // process; kills it if the time limit passes first. A program that never started is neither
-    // signalled nor waited for.
-    Outcome finish() {
+    // process; kills it once the outputs go astray of `expected` or the time limit passes. A
+    // program that never started is neither signalled nor waited for.
+    Outcome finish(const std::string& expected) {
         closeWhenSent = true;
         Outcome o;
         if (!process.started()) {
             return o;
         }
-        o.hung = !pumpUntil([&] { return outFd < 0 && errFd < 0; });
-        if (o.hung) {
+        o.hung = !pumpUntil([&] { return (outFd < 0 && errFd < 0) || astray(expected); });
+        o.astray = astray(expected);
+        if (o.hung || o.astray) {
             process.stop();
         }
         const int raw = process.wait();
@@ -236,16 +250,17 @@ private:
     int errFd = -1;             // our end of its standard error, or -1
     std::string toSend;         // input queued for the program
     std::size_t sent = 0;       // how much of toSend has been written
+    std::size_t matched = 0;    // how much of out is known to be what is expected
     harness::Clock::time_point deadline = harness::Clock::now() + harness::kRunLimit;
 };
 
-// Runs the program over the given input to its end. A run that could not start or that hung
-// fails the test, saying so.
-Outcome run(const std::string& input, Input in = Input::Pipe, Output out = Output::Pipe) {
+// Runs the program over the given input to its end, or until its output goes astray of
+// `expected`. A run that could not start or that hung fails the test, saying so.
+Outcome run(const std::string& input, Input in, Output out, const std::string& expected = "") {
     Child child(in, out);
     EXPECT_TRUE(child.started());
     child.send(input);
-    Outcome o = child.finish();
+    Outcome o = child.finish(expected);
     const std::size_t shown = std::min<std::size_t>(o.out.size(), 200);
     EXPECT_FALSE(o.hung) << "the run passed the harness's limit of " << harness::kRunLimit.count()
                          << " s and was killed, having written " << o.out.size()
@@ -271,12 +286,16 @@ Input inputFor(Source source) {
 
 class Runs : public ::testing::TestWithParam<Case> {};
 
+// A run killed once its output went astray has failed already, and has no exit status of its own.
 TEST_P(Runs, BytesThroughAPipe) {
     const Case& c = GetParam();
-    const Outcome o = run(c.input.make(), inputFor(c.source), Output::Pipe);
-    EXPECT_TRUE(compare::sameBytes(o.out, joined(c.writes())));
+    const std::string expected = joined(c.writes());
+    const Outcome o = run(c.input.make(), inputFor(c.source), Output::Pipe, expected);
+    EXPECT_TRUE(compare::sameBytes(o.out, expected));
     EXPECT_EQ(o.err, "");
-    EXPECT_EQ(o.status, c.status);
+    if (!o.astray) {
+        EXPECT_EQ(o.status, c.status);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, Runs, ::testing::ValuesIn(cases()), transcript::RowName());
@@ -292,10 +311,13 @@ TEST_P(Messages, WritesIntoASocket) {
                         "this system's may join them";
     }
     const Case& c = GetParam();
-    const Outcome o = run(c.input.make(), inputFor(c.source), Output::Socket);
-    EXPECT_TRUE(compare::sameWrites(o.writes, c.writes()));
+    const Writes writes = c.writes();
+    const Outcome o = run(c.input.make(), inputFor(c.source), Output::Socket, joined(writes));
+    EXPECT_TRUE(compare::sameWrites(o.writes, writes));
     EXPECT_EQ(o.err, "");
-    EXPECT_EQ(o.status, c.status);
+    if (!o.astray) {
+        EXPECT_EQ(o.status, c.status);
+    }
 }
 
 // The rows whose every write fits a message of the socket.
@@ -335,30 +357,45 @@ TEST(Ending, AReaderThatGoesAwayEndsTheRunBySigpipe) {
 
 // ---- A conversation ----------------------------------------------------------------------------
 
+// Whether the program's output comes to be `expected`, with nothing on standard error: waits
+// until as much has arrived, or until what has arrived can no longer be its start, or until the
+// time limit passes.
+::testing::AssertionResult arrives(Child& child, const std::string& expected) {
+    const bool inTime = child.pumpUntil(
+        [&] { return child.out.size() >= expected.size() || child.astray(expected); });
+    if (!child.err.empty()) {
+        return ::testing::AssertionFailure()
+               << "the program wrote on standard error: " << ::testing::PrintToString(child.err);
+    }
+    ::testing::AssertionResult same = compare::sameBytes(child.out, expected);
+    if (!same && !inTime) {
+        same << "\n  after waiting " << harness::kRunLimit.count() << " s";
+    }
+    return same;
+}
+
 // Each word goes out only after everything up to and including the next prompt has arrived: a
 // prompt or a line left in the program's buffer makes the wait run out instead of hanging.
 TEST(Conversation, EachPromptArrivesBeforeTheNextWordIsSent) {
     Child child(Input::Pipe, Output::Pipe);
     ASSERT_TRUE(child.started());
     std::string input; // everything sent so far
-    std::string expected = outputFor(input);
-    ASSERT_TRUE(child.pumpUntil([&] { return child.out.size() >= expected.size(); }));
-    EXPECT_EQ(child.out, expected);
+    ASSERT_TRUE(arrives(child, outputFor(input))) << "\n  before anything was sent";
 
     for (const std::string word : {"apple", "x", "pear"}) {
         child.send(word + "\n");
         input += word + "\n";
-        expected = outputFor(input);
-        ASSERT_TRUE(child.pumpUntil([&] { return child.out.size() >= expected.size(); }))
-            << "waited " << harness::kRunLimit.count() << " s for the answer to " << word
-            << ", got: " << child.out;
-        EXPECT_EQ(child.out, expected);
+        ASSERT_TRUE(arrives(child, outputFor(input)))
+            << "\n  after sending " << ::testing::PrintToString(input);
     }
 
-    const Outcome o = child.finish();
-    EXPECT_EQ(o.out, expected) << "nothing more after the end of the input";
-    EXPECT_EQ(o.status, 0);
+    const Outcome o = child.finish(outputFor(input));
+    EXPECT_TRUE(compare::sameBytes(o.out, outputFor(input)))
+        << "\n  nothing more after the end of the input";
     EXPECT_EQ(o.err, "");
+    if (!o.astray) {
+        EXPECT_EQ(o.status, 0);
+    }
 }
 
 // ---- Running out of memory ---------------------------------------------------------------------

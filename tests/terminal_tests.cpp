@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,18 +53,25 @@ int openPseudoTerminal(std::string& name) {
     return master;
 }
 
-// Waits up to `limit` for our side of a terminal to have something to read; false if it has
-// nothing by then. By select(2), since macOS's poll(2) takes no terminal devices: it reports
-// POLLNVAL for them at once. select takes descriptors below FD_SETSIZE, and a test holds a few.
-bool readable(int master, std::chrono::milliseconds limit) {
-    fd_set fds;
-    FD_ZERO(&fds);
-    FD_SET(master, &fds);
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(limit).count();
-    timeval timeout{};
-    timeout.tv_sec = static_cast<time_t>(micros / 1000000);
-    timeout.tv_usec = static_cast<suseconds_t>(micros % 1000000);
-    return select(master + 1, &fds, nullptr, nullptr, &timeout) > 0;
+// Waits until `until` for a descriptor (our side of a terminal, or a pipe) to have something to
+// read; false if it has nothing by then. A signal that interrupts the wait does not end it. By
+// select(2), since macOS's poll(2) takes no terminal devices: it reports POLLNVAL for them at once.
+// select takes descriptors below FD_SETSIZE, and a test holds a few.
+bool readable(int fd, harness::Clock::time_point until) {
+    while (true) {
+        fd_set fds;
+        FD_ZERO(&fds);
+        FD_SET(fd, &fds);
+        const auto left = std::max(until - harness::Clock::now(), harness::Clock::duration::zero());
+        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+        timeval timeout{};
+        timeout.tv_sec = static_cast<time_t>(micros / 1000000);
+        timeout.tv_usec = static_cast<suseconds_t>(micros % 1000000);
+        const int n = select(fd + 1, &fds, nullptr, nullptr, &timeout);
+        if (n >= 0 || errno != EINTR) {
+            return n > 0;
+        }
+    }
 }
 
 // Types these keys and then a line on a terminal of which we hold both sides; `echo` is then what
@@ -76,7 +86,8 @@ bool echoOf(int master, const std::string& keys, std::string& echo) {
     std::string screen;
     while (screen.size() < shown.size() ||
            screen.compare(screen.size() - shown.size(), shown.size(), shown) != 0) {
-        if (!readable(master, harness::kRunLimit) || !harness::readSome(master, screen)) {
+        if (!readable(master, harness::Clock::now() + harness::kRunLimit) ||
+            !harness::readSome(master, screen)) {
             return false;
         }
     }
@@ -132,7 +143,8 @@ constexpr short kOwnSession = 0;
 // its last argument. We hold the terminal's other side: what we write there is typed, what we
 // read is the screen. We hold the program's side too, until the screen has been read to its end:
 // where the last descriptor of that side closes, macOS throws away what the screen has not yet
-// shown, such as the echo of the Ctrl-D that ended the run.
+// shown, such as the echo of the Ctrl-D that ended the run. Every wait on the screen ends as soon
+// as what it shows can no longer become what the wait is for: output is only ever added to.
 class Terminal {
 public:
     explicit Terminal(std::vector<std::string> command = {}) {
@@ -179,25 +191,30 @@ public:
             << std::strerror(errno);
     }
 
-    // Reads the screen until it shows `expected` in full, or until it can show no more (the
-    // program has exited) or the time limit passes; true if it shows exactly `expected`, or with
-    // `thenMore`, `expected` followed by anything.
-    ::testing::AssertionResult shows(const std::string& expected, bool thenMore = false) {
-        while (screen.size() < expected.size() && !whole && harness::Clock::now() < deadline) {
-            readSome();
+    // Reads the screen until it shows `expected`, or until it no longer can: it shows something
+    // else, or the program has exited and all it wrote has arrived, or the time limit has passed.
+    // With `toTheEnd`, reads on until the program has exited, and the screen must show no more.
+    ::testing::AssertionResult shows(const std::string& expected, bool toTheEnd = false) {
+        const auto mayBecome = [&] {
+            return screen.size() <= expected.size() &&
+                   expected.compare(0, screen.size(), screen) == 0;
+        };
+        while (!whole && mayBecome() && (toTheEnd || screen.size() < expected.size()) &&
+               harness::Clock::now() < deadline) {
+            readMore();
         }
-        if (screen == expected || (thenMore && screen.compare(0, expected.size(), expected) == 0)) {
-            return ::testing::AssertionSuccess();
+        ::testing::AssertionResult same = compare::sameBytes(screen, expected);
+        if (!same && mayBecome()) {
+            same << (whole ? "\n  once the program had exited"
+                           : "\n  after waiting " + std::to_string(harness::kRunLimit.count()) +
+                                 " s");
         }
-        std::string when = "once the program had gone, ";
-        if (!whole) {
-            when = screen.size() < expected.size()
-                       ? "after waiting " + std::to_string(harness::kRunLimit.count()) + " s, "
-                       : "";
+        if (same && toTheEnd && !whole) {
+            return ::testing::AssertionFailure()
+                   << "the screen shows what it should, but the program was still running after "
+                   << harness::kRunLimit.count() << " s";
         }
-        return ::testing::AssertionFailure()
-               << when << "the screen shows " << ::testing::PrintToString(screen)
-               << "\n  instead of " << ::testing::PrintToString(expected);
+        return same;
     }
 
     // Reads the screen to its end and reaps the program; its exit status, or -1 if it did not
@@ -208,7 +225,7 @@ public:
             return -1;
         }
         while (!whole && harness::Clock::now() < deadline) {
-            readSome();
+            readMore();
         }
         EXPECT_TRUE(whole) << "the program was still running after " << harness::kRunLimit.count()
                            << " s and was killed";
@@ -222,17 +239,40 @@ public:
     std::string screen; // everything the terminal has shown so far
 
 private:
-    // Waits a little for output and reads what there is. Since we hold the program's side too,
-    // no read meets the screen's end: the screen is whole once waitpid has told us the program
-    // has exited and a read after that finds nothing.
-    void readSome() {
-        const bool ended = process.ended();
-        if (!ended) {
-            readable(master, std::chrono::milliseconds(50));
+    // Written to the program's side once the program has exited, so that its arrival shows that
+    // everything the program wrote before it has arrived too.
+    static constexpr std::string_view kEnd = "[the end of the run]";
+
+    // Waits a little for the screen to show more and reads it; once the program has exited,
+    // drains the rest.
+    void readMore() {
+        if (!process.ended()) {
+            if (readable(master, harness::Clock::now() + std::chrono::milliseconds(50))) {
+                harness::readSome(master, screen);
+            }
+            return;
         }
-        const std::size_t before = screen.size();
-        const bool more = harness::readSome(master, screen) && screen.size() > before;
-        whole = ended && !more;
+        whole = drain();
+    }
+
+    // Reads what the program wrote and is still on its way, once it has exited: since we hold its
+    // side, no read meets the screen's end, so we write kEnd there, which arrives after it all,
+    // and take it off again. Where the system has taken that side away as the program's session
+    // ended, a read meets the screen's end instead. False if the time limit passes first.
+    bool drain() {
+        const bool marked =
+            write(slave, kEnd.data(), kEnd.size()) == static_cast<ssize_t>(kEnd.size());
+        while (!marked || screen.size() < kEnd.size() ||
+               screen.compare(screen.size() - kEnd.size(), kEnd.size(), kEnd) != 0) {
+            if (!readable(master, deadline)) {
+                return false;
+            }
+            if (!harness::readSome(master, screen)) {
+                return true;
+            }
+        }
+        screen.resize(screen.size() - kEnd.size());
+        return true;
     }
 
     int master = -1;          // our side of the pseudo-terminal
@@ -268,10 +308,9 @@ const std::string kFirstScreen = withCrLf(outputFor("")); // before anything is 
 // Types a row's input a line at a time, each entered with Enter once the screen shows the answer to
 // the line before, and ends it with Ctrl-D: a second one when the last line has no newline, since
 // the first only hands that line over. Checks the screen after every line; the terminal echoes
-// each line before the program answers its words. Then checks the exit status and that nothing
-// more was shown, unless the program runs under a tracer: in a sanitizer build its leak check
-// refuses to run there, and says so on the terminal as the run ends with status 1.
-void typeRow(Terminal& t, const Case& c, bool traced = false) {
+// each line before the program answers its words. Then checks that nothing more was shown and the
+// exit status.
+void typeRow(Terminal& t, const Case& c) {
     ASSERT_TRUE(t.started());
     std::string expected = kFirstScreen;
     ASSERT_TRUE(t.shows(expected));
@@ -286,21 +325,15 @@ void typeRow(Terminal& t, const Case& c, bool traced = false) {
         expected += line + (whole ? "\r\n" : terminals().ctrlDEcho + terminals().ctrlDEcho);
         expected += withCrLf(answersTo(typed, line));
         typed += line + "\n";
-        // Once a traced run has read its last word, it may go on at once to say that its leak
-        // check cannot run.
-        ASSERT_TRUE(t.shows(expected, traced && !whole))
-            << "after typing " << ::testing::PrintToString(line);
+        ASSERT_TRUE(t.shows(expected)) << "\n  after typing " << ::testing::PrintToString(line);
         from = whole ? newline + 1 : input.size();
     }
     if (input.empty() || input.back() == '\n') {
         t.type(kCtrlD);
         expected += terminals().ctrlDEcho;
     }
-    const int status = t.exitStatus();
-    if (!traced) {
-        EXPECT_EQ(status, c.status);
-        EXPECT_EQ(t.screen, expected) << "nothing more after the end of the input";
-    }
+    ASSERT_TRUE(t.shows(expected, true)) << "\n  nothing more after the end of the input";
+    EXPECT_EQ(t.exitStatus(), c.status);
 }
 
 std::vector<Case> typableRows() {
@@ -328,22 +361,84 @@ TEST_P(Typed, ScreenShowsEachAnswerAfterItsLine) {
     typeRow(t, GetParam());
 }
 
-// What the screen cannot show: typed at the terminal and traced by strace, the row makes exactly
-// the writes it makes into a socket, one for each line and each prompt.
-TEST_P(Typed, WritesAreOneForEachLineAndPrompt) {
-    if (!harness::kOnLinux) {
-        GTEST_SKIP() << "strace, which shows the program's writes, is Linux's";
+// What a run of `strace -o /dev/null true` gave, where it did not end with status 0: how it ended
+// and what it wrote; "" where it did.
+std::string straceFailure() {
+    std::array<int, 2> out{-1, -1};
+    if (pipe(out.data()) != 0) {
+        return std::string("no pipe for its output: ") + std::strerror(errno);
     }
-    if (!harness::onPath("strace")) {
-        GTEST_SKIP() << "strace is not installed, so the program's writes cannot be seen";
+    harness::closeOnExec(out[0]);
+    harness::closeOnExec(out[1]);
+    harness::makeNonBlocking(out[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    harness::Process strace;
+    strace.start({"strace", "-o", "/dev/null", "true"}, actions, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string said;
+    const auto until = harness::Clock::now() + harness::kRunLimit;
+    bool more = strace.started();
+    while (more) {
+        more = readable(out[0], until) && harness::readSome(out[0], said);
+    }
+    close(out[0]);
+    if (!strace.started()) {
+        return strace.started().message();
+    }
+    strace.stop(); // if it has not ended by itself by now, it has hung
+    const int raw = strace.wait();
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) {
+        return "";
+    }
+    const std::string how = WIFEXITED(raw) ? "status " + std::to_string(WEXITSTATUS(raw))
+                                           : "signal " + std::to_string(WTERMSIG(raw));
+    return "it ended by " + how + ", saying " + ::testing::PrintToString(said);
+}
+
+// Why strace cannot show the program's writes here, or "" if it can: it must be Linux's, be
+// installed and be allowed to trace, which a container may forbid. Learnt once, by tracing true.
+const std::string& whyNoStrace() {
+    static const std::string why = []() -> std::string {
+        if (!harness::kOnLinux) {
+            return "strace, which shows the program's writes, is Linux's";
+        }
+        if (!harness::onPath("strace")) {
+            return "strace is not installed, so the program's writes cannot be seen";
+        }
+        const std::string failure = straceFailure();
+        if (failure.empty()) {
+            return "";
+        }
+        return "strace is installed but cannot trace here, as where ptrace is denied: "
+               "`strace -o /dev/null true` failed: " +
+               failure;
+    }();
+    return why;
+}
+
+// What the screen cannot show: typed at the terminal and traced by strace, the row makes exactly
+// the writes it makes into a socket, one for each line and each prompt. A sanitizer's leak check
+// cannot run under a tracer, and would end the run saying so: the traced run goes without it.
+TEST_P(Typed, WritesAreOneForEachLineAndPrompt) {
+    if (!whyNoStrace().empty()) {
+        GTEST_SKIP() << whyNoStrace();
     }
     const Case& c = GetParam();
     const std::string log = ::testing::TempDir() + "qvs-terminal-" + std::to_string(getpid()) +
                             "-" + c.name + ".strace";
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string options =
+        (sanitizer != nullptr && *sanitizer != '\0' ? std::string(sanitizer) + ":" : "") +
+        "detect_leaks=0";
     {
         Terminal t({"strace", "-qq", "-xx", "-s", "65536", "-e", "trace=write", "-e", "signal=none",
-                    "-o", log});
-        typeRow(t, c, true);
+                    "-E", "ASAN_OPTIONS=" + options, "-o", log});
+        typeRow(t, c);
     }
     std::ifstream trace(log);
     ASSERT_TRUE(trace) << "strace wrote no log to " << log;
@@ -385,9 +480,10 @@ TEST_F(Typing, CtrlDWithinAWordNeitherEndsTheWordNorTheRun) {
 TEST_F(Typing, SecondCtrlDAfterPartOfAWordMakesItATurnAndEndsTheRun) {
     t.type("x" + kCtrlD);
     t.type(kCtrlD);
+    ASSERT_TRUE(t.shows(kFirstScreen + "x" + terminals().ctrlDEcho + terminals().ctrlDEcho +
+                            withCrLf(answersTo("", "x")),
+                        true));
     EXPECT_EQ(t.exitStatus(), 0);
-    EXPECT_EQ(t.screen, kFirstScreen + "x" + terminals().ctrlDEcho + terminals().ctrlDEcho +
-                            withCrLf(answersTo("", "x")));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -24,10 +25,11 @@ namespace {
 
 // How a run ended.
 struct Outcome {
-    std::string out;   // everything written to standard output
-    std::string err;   // everything written to standard error
-    int status = -1;   // the exit status, or -1 if the program never started
-    bool hung = false; // the run passed the time limit and was ended
+    std::string out;     // everything written to standard output
+    std::string err;     // everything written to standard error
+    int status = -1;     // the exit status, or -1 if the program never started
+    bool hung = false;   // the run passed the time limit and was ended
+    bool astray = false; // the run was ended once its output could no longer be the expected
 };
 
 // Our end of a pipe, closed when it goes.
@@ -60,20 +62,27 @@ struct Pipe {
     }
 };
 
-// Reads what the pipe's read end gives until the other end is closed.
-void readAll(HANDLE from, std::string& into) {
+// Reads what the pipe's read end gives until the other end is closed, or until what it has read
+// can no longer be the start of `expected`: output is only ever added to. False in that case.
+bool readAll(HANDLE from, std::string& into, const std::string& expected) {
     std::vector<char> buffer(std::size_t{64} * 1024);
     DWORD n = 0;
     while (ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr) && n > 0) {
+        const std::size_t before = into.size();
         into.append(buffer.data(), n);
+        if (into.size() > expected.size() || expected.compare(before, n, into, before) != 0) {
+            return false;
+        }
     }
+    return true;
 }
 
 // Runs the program with the input on a pipe as its standard input and with pipes as its standard
 // output and error. Writing the input and reading each output go on in threads of their own, so
-// that neither side can stall the other; a program that passes the time limit is ended, which
-// closes its ends of the pipes.
-Outcome run(const std::string& input) {
+// that neither side can stall the other; a program whose output goes astray of `expected`, or
+// whose standard error is written to, is ended at once, and one that passes the time limit too,
+// which closes its ends of the pipes.
+Outcome run(const std::string& input, const std::string& expected) {
     Pipe in(true);
     Pipe out(false);
     Pipe err(false);
@@ -109,8 +118,16 @@ Outcome run(const std::string& input) {
         }
         in.write.close();
     });
-    std::thread errors([&err, &o] { readAll(err.read.handle, o.err); });
-    std::thread output([&out, &o] { readAll(out.read.handle, o.out); });
+    std::atomic<bool> astray{false};
+    const auto reader = [&process, &astray](const Pipe& from, std::string& into,
+                                            const std::string& wanted) {
+        if (!readAll(from.read.handle, into, wanted)) {
+            astray = true;
+            TerminateProcess(process.hProcess, 1);
+        }
+    };
+    std::thread errors(reader, std::cref(err), std::ref(o.err), std::string());
+    std::thread output(reader, std::cref(out), std::ref(o.out), std::cref(expected));
 
     const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(harness::kRunLimit);
     o.hung =
@@ -119,13 +136,14 @@ Outcome run(const std::string& input) {
         TerminateProcess(process.hProcess, 1);
         WaitForSingleObject(process.hProcess, INFINITE);
     }
+    writer.join();
+    errors.join();
+    output.join();
+    o.astray = astray;
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hProcess);
     o.status = static_cast<int>(status);
-    writer.join();
-    errors.join();
-    output.join();
     EXPECT_FALSE(o.hung) << "the run passed the harness's limit of " << harness::kRunLimit.count()
                          << " s and was ended, having written " << o.out.size() << " bytes";
     return o;
@@ -144,12 +162,17 @@ std::vector<Case> pipeRows() {
 
 class Runs : public ::testing::TestWithParam<Case> {};
 
+// A run ended once its output went astray has failed already, and has no exit status of its own.
 TEST_P(Runs, BytesThroughAPipe) {
     const Case& c = GetParam();
-    const Outcome o = run(c.input.make());
-    EXPECT_TRUE(compare::sameBytes(o.out, withCrLf(outputFor(c.input.make()))));
+    const std::string input = c.input.make();
+    const std::string expected = withCrLf(outputFor(input));
+    const Outcome o = run(input, expected);
+    EXPECT_TRUE(compare::sameBytes(o.out, expected));
     EXPECT_EQ(o.err, "");
-    EXPECT_EQ(o.status, c.status);
+    if (!o.astray) {
+        EXPECT_EQ(o.status, c.status);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Runs, ::testing::ValuesIn(pipeRows()), transcript::RowName());
