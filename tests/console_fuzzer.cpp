@@ -10,17 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "program_in_process.h"
 #include "transcript.h"
-
-// The program's entry point becomes programMain. C allows setvbuf only on a stream that nothing
-// has used yet, and libFuzzer has written to stdout before the first input, so here the
-// program's one call of it flushes stdout instead; std::cout goes to a buffer of the target's own.
-#define main programMain
-// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): it must replace the call in main.cpp
-#define setvbuf(stream, buffer, mode, size) fflush(stream)
-#include "../main.cpp" // NOLINT(bugprone-suspicious-include): the program's own loop
-#undef setvbuf
-#undef main
 
 namespace {
 

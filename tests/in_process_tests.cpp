@@ -1,5 +1,5 @@
 // The stack, the queue and the console loop, tested in-process against the classes the program
-// is built from: this file includes main.cpp itself, with its entry point renamed. It is compiled
+// is built from, which program_in_process.h brings in with the entry point renamed. It is compiled
 // with -fno-access-control, so that the tests can set up the states that only an implemented
 // queue would bring about (a filled q, a count with no chain behind it) and look at the chain.
 
@@ -27,19 +27,8 @@
 #include <gtest/gtest.h>
 
 #include "compare.h"
+#include "program_in_process.h"
 #include "transcript.h"
-
-// The program's entry point becomes programMain, which the tests call. C allows setvbuf only on
-// a stream that nothing has used yet, and GoogleTest has written to stdout long before a test
-// runs the program, so here the program's one call of it flushes stdout instead, which C allows
-// at any time. The tests point std::cout at a buffer of their own, so C's buffering of stdout
-// plays no part in what they see.
-#define main programMain
-// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): it must replace the call in main.cpp
-#define setvbuf(stream, buffer, mode, size) fflush(stream)
-#include "../main.cpp" // NOLINT(bugprone-suspicious-include): the program's own classes
-#undef setvbuf
-#undef main
 
 using transcript::Case;
 using transcript::Implemented;
@@ -81,45 +70,6 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 namespace {
 
 // ---- Fixtures ----------------------------------------------------------------------------------
-
-// A stream buffer that keeps what is written to it and hands it over at each flush, as the
-// program's file buffer hands it to write(2): its record is the sequence of writes the program
-// would make. A flush with nothing pending makes no write. It can be told to fail from a given
-// write on, as a descriptor does.
-class WriteRecorder : public std::streambuf {
-public:
-    std::vector<std::string> writes; // the text of each write, in order
-    std::string pending;             // written since the last write
-    int writesBeforeFailure = -1;    // writes that succeed before every later one fails; -1: all
-
-protected:
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            pending += traits_type::to_char_type(c);
-        }
-        return traits_type::not_eof(c);
-    }
-
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        pending.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-
-    int sync() override {
-        if (pending.empty()) {
-            return 0;
-        }
-        if (writesBeforeFailure == 0) {
-            return -1;
-        }
-        if (writesBeforeFailure > 0) {
-            --writesBeforeFailure;
-        }
-        writes.push_back(std::move(pending));
-        pending.clear();
-        return 0;
-    }
-};
 
 // An input stream buffer that cannot be read: every attempt fails the way a read of a broken
 // device fails in std::cin's own buffer. GNU libstdc++'s file buffer throws, and the extraction
