@@ -332,6 +332,13 @@ struct Case {
 
 inline std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 
+// A row whose input holds a word of megabytes.
+inline Case withHugeLine(const char* name, Bytes input) {
+    Case c{name, std::move(input)};
+    c.hugeLine = true;
+    return c;
+}
+
 // Names a table's case in a test's name by its row's name alone: GoogleTest's name generator for
 // a table whose rows have a `name`.
 struct RowName {
@@ -365,7 +372,7 @@ inline const std::vector<Case>& cases() {
         {"XAtEndWithoutNewline", {"x"}},
         {"NulIsPartOfAWord", {std::string("x\0\n\0\n", 5)}},
         {"NonAsciiBytesArePartOfAWord", {"caf\xc3\xa9 \xa0x\xa0 \x85 \xff\n"}},
-        {"WordOfEightMegabytes", {"", "w", 8 * 1024 * 1024, "\nx\n"}, Source::Bytes, 0, true},
+        withHugeLine("WordOfEightMegabytes", {"", "w", 8 * 1024 * 1024, "\nx\n"}),
         {"ManyWords", {"apple pear plum", " x\tx", 5000, "\n"}},
         // Far more than a pipe holds either way (8 MB in, 1.8 MB of answers out): a harness that
         // blocked on writing the input or on reading the output would stall together with the
