@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <iostream>
 #include <new>
@@ -383,10 +384,28 @@ struct Step {
     std::string word{}; // what enqueue takes
 };
 
-// Calls to make on a new queue, one after another.
+// The operation a step calls, as a failure names it.
+const char* nameOf(Step::Operation operation) {
+    switch (operation) {
+    case Step::Enqueue:
+        return "enqueue()";
+    case Step::Dequeue:
+        return "dequeue()";
+    case Step::IsEmpty:
+        return "isEmpty()";
+    case Step::GetSize:
+        return "getSize()";
+    case Step::Print:
+        return "printQueueNewToOld()";
+    }
+    return "";
+}
+
+// Calls to make, one after another, on a queue that holds some words already.
 struct Calls {
-    const char* name;        // what the calls show
-    std::vector<Step> steps; // the calls, in order
+    const char* name;              // what the calls show
+    std::vector<std::string> held; // the words held before the first call, oldest first
+    std::vector<Step> steps;       // the calls, in order
 };
 
 std::ostream& operator<<(std::ostream& os, const Calls& c) { return os << c.name; }
@@ -410,31 +429,174 @@ template <typename Queue> std::string call(Queue& q, const Step& step) {
     return "";
 }
 
-class Operations : public Console, public ::testing::WithParamInterface<Calls> {};
+Step enqueue(std::string word) { return {Step::Enqueue, std::move(word)}; }
 
-// Each call's answer and the writes of them all are those of the model queue, whose operations
-// are finished or placeholders as the build says. A placeholder enqueue stores nothing, so the
-// others then meet an empty queue. Made once more, the calls leave nothing allocated once the
-// queue has gone.
-TEST_P(Operations, AnswerAndWriteAsTheModelQueue) {
-    QueueViaStacks q;
-    transcript::Output expected;
-    transcript::Queue model(expected, kImplemented);
-    output.writes.clear();
-    expected.writes.clear();
-    int made = 0;
-    for (const Step& step : GetParam().steps) {
-        EXPECT_EQ(call(q, step), call(model, step)) << "the answer to call " << ++made;
+// How a queue comes to hold a row's first words. A finished enqueue stores them. A placeholder
+// stores nothing, so the words are pushed onto q, temp left empty, in one of the two orders in
+// which every way of making the queue can find them there: the newest on top, or the oldest.
+enum class Filling { Enqueued, NewestOnTop, OldestOnTop };
+
+std::vector<Filling> fillings() {
+    if (kImplemented.enqueue) {
+        return {Filling::Enqueued};
     }
-    EXPECT_EQ(output.writes, expected.writes);
-    EXPECT_EQ(output.pending, "");
+    return {Filling::NewestOnTop, Filling::OldestOnTop};
+}
 
+const char* nameOf(Filling filling) {
+    switch (filling) {
+    case Filling::Enqueued:
+        return "the words enqueued";
+    case Filling::NewestOnTop:
+        return "the words pushed onto q, the newest on top";
+    case Filling::OldestOnTop:
+        return "the words pushed onto q, the oldest on top";
+    }
+    return "";
+}
+
+// The calls to make for a row: the enqueues of its first words, once enqueue is to store them,
+// then the row's own.
+std::vector<Step> stepsFor(const Calls& calls, Filling filling) {
+    std::vector<Step> steps;
+    if (filling == Filling::Enqueued) {
+        for (const std::string& word : calls.held) {
+            steps.push_back(enqueue(word));
+        }
+    }
+    steps.insert(steps.end(), calls.steps.begin(), calls.steps.end());
+    return steps;
+}
+
+// Pushes a row's first words onto q in the order the filling names; enqueued words are left to
+// the calls.
+void fillByHand(QueueViaStacks& q, const std::vector<std::string>& oldestFirst, Filling filling) {
+    if (filling == Filling::Enqueued) {
+        return;
+    }
+    std::vector<std::string> pushed = oldestFirst;
+    if (filling == Filling::OldestOnTop) {
+        std::reverse(pushed.begin(), pushed.end());
+    }
+    for (const std::string& word : pushed) {
+        q.q.push(word);
+    }
+}
+
+// Whether two stacks hold these words as a queue that gives its oldest word from the top of `out`
+// and takes each new one onto `in`: down `out`, then up `in`, they are the words, oldest first.
+bool holdAsAQueue(const StackLinkedList& out, const StackLinkedList& in,
+                  const std::deque<std::string>& oldestFirst) {
+    std::size_t oldest = 0;
+    for (const Node* n = out.head; n != nullptr; n = n->next) {
+        if (oldest == oldestFirst.size() || n->value != oldestFirst[oldest]) {
+            return false;
+        }
+        ++oldest;
+    }
+    std::size_t newest = oldestFirst.size();
+    for (const Node* n = in.head; n != nullptr; n = n->next) {
+        if (newest == oldest || n->value != oldestFirst[newest - 1]) {
+            return false;
+        }
+        --newest;
+    }
+    return newest == oldest;
+}
+
+// Whether the queue's stacks hold these words as the filling leaves them: the words pushed newest
+// on top make q the stack that takes new words and temp the one that gives the oldest, those
+// pushed oldest on top the other way round; enqueued words may lie either way.
+bool holds(const QueueViaStacks& q, const std::deque<std::string>& oldestFirst, Filling filling) {
+    const bool qTakes = holdAsAQueue(q.temp, q.q, oldestFirst);
+    const bool qGives = holdAsAQueue(q.q, q.temp, oldestFirst);
+    switch (filling) {
+    case Filling::Enqueued:
+        return qTakes || qGives;
+    case Filling::NewestOnTop:
+        return qTakes;
+    case Filling::OldestOnTop:
+        return qGives;
+    }
+    return false;
+}
+
+class Operations : public Console, public ::testing::WithParamInterface<Calls> {
+protected:
+    // Fills a new queue and the model as the filling says, then makes the row's calls on both.
+    // Gives the first call after which the queue differs, in its answer, in its writes or in the
+    // words its stacks hold; nothing when it does as the model does.
+    std::string differenceFromTheModel(Filling filling) {
+        const Calls& calls = GetParam();
+        QueueViaStacks q;
+        transcript::Output expected;
+        transcript::Queue model(expected, kImplemented);
+        fillByHand(q, calls.held, filling);
+        if (filling != Filling::Enqueued) {
+            for (const std::string& word : calls.held) {
+                model.hold(word);
+            }
+        }
+        output.writes.clear();
+        expected.writes.clear();
+        int made = 0;
+        for (const Step& step : stepsFor(calls, filling)) {
+            const std::string which =
+                "call " + std::to_string(++made) + ", " + nameOf(step.operation) + ", ";
+            const auto from = static_cast<std::ptrdiff_t>(output.writes.size());
+            const auto modelFrom = static_cast<std::ptrdiff_t>(expected.writes.size());
+            const auto sameAnswer = compare::sameBytes(call(q, step), call(model, step));
+            if (!sameAnswer) {
+                return which + "answers otherwise: " + sameAnswer.message();
+            }
+            const auto sameWrites = compare::sameWrites(
+                Writes(output.writes.begin() + from, output.writes.end()),
+                Writes(expected.writes.begin() + modelFrom, expected.writes.end()),
+                std::string::npos);
+            if (!sameWrites) {
+                return which + "writes otherwise: " + sameWrites.message();
+            }
+            if (!output.pending.empty()) {
+                return which + "leaves unflushed " + ::testing::PrintToString(output.pending);
+            }
+            if (!holds(q, model.held(), filling)) {
+                return which + "leaves q and temp holding other words than the model's " +
+                       std::to_string(model.getSize()) +
+                       ", or in another order, read down one and up the other";
+            }
+        }
+        return "";
+    }
+};
+
+// Each call answers and writes as the model queue does, whose operations are finished or
+// placeholders as the build says, and leaves the model's words in the stacks. A row starts with
+// its words held however enqueue is: the finished operations are to be right for one of the
+// fillings the setting allows. Made once more, the calls leave nothing allocated once the queue
+// has gone.
+TEST_P(Operations, AnswerAndWriteAsTheModelQueue) {
+    std::string differences;
+    const std::vector<Filling> tried = fillings();
+    auto agreed = tried.begin();
+    for (; agreed != tried.end(); ++agreed) {
+        const std::string difference = differenceFromTheModel(*agreed);
+        if (difference.empty()) {
+            break;
+        }
+        differences += "\n  " + std::string(nameOf(*agreed)) + ": " + difference;
+    }
+    if (agreed == tried.end()) {
+        FAIL() << "no filling of the queue agrees with the model:" << differences;
+    }
+
+    const std::vector<Step> steps = stepsFor(GetParam(), *agreed);
     output.writes.clear();
     output.writes.shrink_to_fit(); // the recorder's own allocation
     const long before = liveAllocations;
     {
         QueueViaStacks again;
-        for (const Step& step : GetParam().steps) {
+        fillByHand(again, GetParam().held, *agreed);
+        for (const Step& step : steps) {
             call(again, step);
         }
     }
@@ -447,29 +609,29 @@ const Step kDequeue{Step::Dequeue};
 const Step kIsEmpty{Step::IsEmpty};
 const Step kGetSize{Step::GetSize};
 const Step kPrint{Step::Print};
-Step enqueue(std::string word) { return {Step::Enqueue, std::move(word)}; }
 
 INSTANTIATE_TEST_SUITE_P(
     QueueTest, Operations,
-    ::testing::Values(Calls{"OnANewQueue", {kPrint, kDequeue, kIsEmpty, kIsEmpty, kGetSize}},
+    ::testing::Values(Calls{"OnANewQueue", {}, {kPrint, kDequeue, kIsEmpty, kIsEmpty, kGetSize}},
                       Calls{"EnqueueOfAnyWord",
+                            {},
                             {enqueue(""), kPrint, enqueue("apple"), kPrint, enqueue("x"), kGetSize,
                              enqueue(std::string(100, 'w')), kPrint, kGetSize}},
                       // The oldest word leaves first, whatever came in between.
                       Calls{"OrderOverInterleavedCalls",
-                            {enqueue("a"), enqueue("b"), kDequeue, enqueue("c"), kGetSize, kPrint,
-                             kDequeue, enqueue("d"), kDequeue, kDequeue, kDequeue, kIsEmpty, kPrint,
-                             kGetSize}},
+                            {"a", "b"},
+                            {kDequeue, enqueue("c"), kGetSize, kPrint, kDequeue, enqueue("d"),
+                             kDequeue, kDequeue, kDequeue, kIsEmpty, kPrint, kGetSize}},
                       Calls{"CountAndLineOfMany",
-                            {enqueue("one"), enqueue("two"), enqueue("three"), enqueue("four"),
-                             kGetSize, kPrint, kIsEmpty, kDequeue, kGetSize, kPrint}},
+                            {"one", "two", "three", "four"},
+                            {kGetSize, kPrint, kIsEmpty, kDequeue, kGetSize, kPrint}},
                       Calls{"WordsOfAnyBytes",
-                            {enqueue(std::string("\0\xff\n", 3)), enqueue("two words"),
-                             enqueue(std::string(5000, 'w')), enqueue(""), kPrint, kDequeue,
-                             kDequeue, kDequeue, kDequeue, kDequeue, kPrint}},
+                            {std::string("\0\xff\n", 3), "two words", std::string(5000, 'w'), ""},
+                            {kPrint, kDequeue, kDequeue, kDequeue, kDequeue, kDequeue, kPrint}},
                       Calls{"EmptiedAndFilledAgain",
-                            {enqueue("a"), kDequeue, kIsEmpty, kPrint, enqueue("b"), kIsEmpty,
-                             kPrint, kDequeue, kGetSize}}),
+                            {"a"},
+                            {kDequeue, kIsEmpty, kPrint, enqueue("b"), kIsEmpty, kPrint, kDequeue,
+                             kGetSize}}),
     transcript::RowName());
 
 // The words a queue still holds when it goes are freed with it.
@@ -486,38 +648,6 @@ TEST_F(QueueTest, WordsLeftAtTheEndAreFreed) {
     output.writes.clear(); // what the queue wrote, which the recorder held
     output.writes.shrink_to_fit();
     EXPECT_EQ(liveAllocations, before);
-}
-
-// A queue that holds words, through enqueue once it stores them, or else straight onto q as no
-// operation of the program brings about, meets each placeholder in its other branch: dequeue
-// and printQueueNewToOld look at the count of q alone, and isEmpty answers true regardless.
-TEST_F(QueueTest, FilledQueueTakesThePlaceholderBranches) {
-    QueueViaStacks q;
-    for (const std::string w : {"a", "b", "c"}) {
-        if (kImplemented.enqueue) {
-            q.enqueue(w);
-        } else {
-            q.q.push(w);
-        }
-    }
-    EXPECT_EQ(q.getSize(), 3);
-    output.writes.clear();
-    if (!kImplemented.dequeue) {
-        EXPECT_EQ(q.dequeue(), transcript::kDequeuedPlaceholder);
-        EXPECT_EQ(output.writes, std::vector<std::string>{transcript::kDequeueNotice});
-        output.writes.clear();
-    }
-    if (!kImplemented.printQueueNewToOld) {
-        q.printQueueNewToOld();
-        EXPECT_EQ(output.writes,
-                  std::vector<std::string>{transcript::queueLine({"a", "b", "c"}, false)});
-        output.writes.clear();
-    }
-    if (!kImplemented.isEmpty) {
-        EXPECT_TRUE(q.isEmpty());
-        EXPECT_EQ(output.writes, std::vector<std::string>{transcript::kIsEmptyNotice});
-    }
-    EXPECT_EQ(q.getSize(), 3);
 }
 
 // ---- The model of the console, against runs written out by hand ------------------------------

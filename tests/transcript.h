@@ -202,6 +202,13 @@ public:
 
     void printQueueNewToOld() { out.line(queueLine(words, done.printQueueNewToOld)); }
 
+    // Puts a word at the back without a call of enqueue, as a test that fills the program's
+    // queue through its stacks does.
+    void hold(std::string s) { words.push_back(std::move(s)); }
+
+    // The words held, oldest first.
+    const std::deque<std::string>& held() const { return words; }
+
 private:
     Output& out;                   // where the queue writes
     Implemented done;              // which operations are finished
