@@ -610,6 +610,17 @@ const Step kIsEmpty{Step::IsEmpty};
 const Step kGetSize{Step::GetSize};
 const Step kPrint{Step::Print};
 
+// Hundreds of words held: a hundred taken off, then one more enqueued, the count and the line
+// seen at each length.
+Calls longQueue() {
+    Calls calls{"LongQueue",
+                transcript::wordsOf(transcript::numberedWords("w", 300)),
+                {kGetSize, kIsEmpty, kPrint}};
+    calls.steps.insert(calls.steps.end(), 100, kDequeue);
+    calls.steps.insert(calls.steps.end(), {kGetSize, kPrint, enqueue("v1"), kPrint, kIsEmpty});
+    return calls;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     QueueTest, Operations,
     ::testing::Values(Calls{"OnANewQueue", {}, {kPrint, kDequeue, kIsEmpty, kIsEmpty, kGetSize}},
@@ -631,7 +642,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Calls{"EmptiedAndFilledAgain",
                             {"a"},
                             {kDequeue, kIsEmpty, kPrint, enqueue("b"), kIsEmpty, kPrint, kDequeue,
-                             kGetSize}}),
+                             kGetSize}},
+                      longQueue()),
     transcript::RowName());
 
 // The words a queue still holds when it goes are freed with it.

@@ -288,6 +288,15 @@ inline std::string repeat(const std::string& text, int times) {
     return all;
 }
 
+// The words <prefix>1 to <prefix><count>, each on a line: many words, and no two the same.
+inline std::string numberedWords(const std::string& prefix, int count) {
+    std::string words;
+    for (int i = 1; i <= count; ++i) {
+        words += prefix + std::to_string(i) + "\n";
+    }
+    return words;
+}
+
 // A row's input, made only when its case runs: a head, a piece repeated, then a tail.
 struct Bytes {
     std::string head;   // what comes first
@@ -354,10 +363,9 @@ struct RowName {
     }
 };
 
-// Every run that the in-process, process and terminal tests play, each as far as it can see. The
-// queue stays short in every row, whichever operations are finished: a row that enqueued word
-// after word would list them all in every turn once printQueueNewToOld is finished, and with the
-// placeholders of isEmpty or dequeue no word ever leaves.
+// Every run that the in-process, process and terminal tests play, each as far as it can see. Once
+// printQueueNewToOld is finished every turn lists every word held, and with the placeholders of
+// isEmpty or dequeue no word ever leaves, so the queue stays short in every row but LongQueue.
 inline const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         {"EmptyInput", {""}},
@@ -381,6 +389,9 @@ inline const std::vector<Case>& cases() {
         {"NonAsciiBytesArePartOfAWord", {"caf\xc3\xa9 \xa0x\xa0 \x85 \xff\n"}},
         withHugeLine("WordOfEightMegabytes", {"", "w", 8 * 1024 * 1024, "\nx\n"}),
         {"ManyWords", {"apple pear plum", " x\tx", 5000, "\n"}},
+        // Hundreds of words held, for a queue that lists them or gives them back wrongly only when
+        // it is long. Once the answers list the words, they come to some hundreds of kilobytes.
+        {"LongQueue", {numberedWords("w", 300), "x\n", 100, numberedWords("v", 40) + "x\n"}},
         // Far more than a pipe holds either way (8 MB in, 1.8 MB of answers out): a harness that
         // blocked on writing the input or on reading the output would stall together with the
         // program, which waits for the other pipe.
