@@ -1,5 +1,5 @@
 // The stack, the queue and the console loop, tested in-process against the classes the program
-// is built from: this file includes main.cpp itself, with its entry point renamed. It is compiled
+// is built from, which program_in_process.h brings in with the entry point renamed. It is compiled
 // with -fno-access-control, so that the tests can set up the states that only an implemented
 // queue would bring about (a filled q, a count with no chain behind it) and look at the chain.
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <iostream>
 #include <new>
@@ -27,19 +28,8 @@
 #include <gtest/gtest.h>
 
 #include "compare.h"
+#include "program_in_process.h"
 #include "transcript.h"
-
-// The program's entry point becomes programMain, which the tests call. C allows setvbuf only on
-// a stream that nothing has used yet, and GoogleTest has written to stdout long before a test
-// runs the program, so here the program's one call of it flushes stdout instead, which C allows
-// at any time. The tests point std::cout at a buffer of their own, so C's buffering of stdout
-// plays no part in what they see.
-#define main programMain
-// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): it must replace the call in main.cpp
-#define setvbuf(stream, buffer, mode, size) fflush(stream)
-#include "../main.cpp" // NOLINT(bugprone-suspicious-include): the program's own classes
-#undef setvbuf
-#undef main
 
 using transcript::Case;
 using transcript::Implemented;
@@ -81,45 +71,6 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 namespace {
 
 // ---- Fixtures ----------------------------------------------------------------------------------
-
-// A stream buffer that keeps what is written to it and hands it over at each flush, as the
-// program's file buffer hands it to write(2): its record is the sequence of writes the program
-// would make. A flush with nothing pending makes no write. It can be told to fail from a given
-// write on, as a descriptor does.
-class WriteRecorder : public std::streambuf {
-public:
-    std::vector<std::string> writes; // the text of each write, in order
-    std::string pending;             // written since the last write
-    int writesBeforeFailure = -1;    // writes that succeed before every later one fails; -1: all
-
-protected:
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            pending += traits_type::to_char_type(c);
-        }
-        return traits_type::not_eof(c);
-    }
-
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        pending.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-
-    int sync() override {
-        if (pending.empty()) {
-            return 0;
-        }
-        if (writesBeforeFailure == 0) {
-            return -1;
-        }
-        if (writesBeforeFailure > 0) {
-            --writesBeforeFailure;
-        }
-        writes.push_back(std::move(pending));
-        pending.clear();
-        return 0;
-    }
-};
 
 // An input stream buffer that cannot be read: every attempt fails the way a read of a broken
 // device fails in std::cin's own buffer. GNU libstdc++'s file buffer throws, and the extraction
@@ -433,10 +384,28 @@ struct Step {
     std::string word{}; // what enqueue takes
 };
 
-// Calls to make on a new queue, one after another.
+// The operation a step calls, as a failure names it.
+const char* nameOf(Step::Operation operation) {
+    switch (operation) {
+    case Step::Enqueue:
+        return "enqueue()";
+    case Step::Dequeue:
+        return "dequeue()";
+    case Step::IsEmpty:
+        return "isEmpty()";
+    case Step::GetSize:
+        return "getSize()";
+    case Step::Print:
+        return "printQueueNewToOld()";
+    }
+    return "";
+}
+
+// Calls to make, one after another, on a queue that holds some words already.
 struct Calls {
-    const char* name;        // what the calls show
-    std::vector<Step> steps; // the calls, in order
+    const char* name;              // what the calls show
+    std::vector<std::string> held; // the words held before the first call, oldest first
+    std::vector<Step> steps;       // the calls, in order
 };
 
 std::ostream& operator<<(std::ostream& os, const Calls& c) { return os << c.name; }
@@ -460,31 +429,174 @@ template <typename Queue> std::string call(Queue& q, const Step& step) {
     return "";
 }
 
-class Operations : public Console, public ::testing::WithParamInterface<Calls> {};
+Step enqueue(std::string word) { return {Step::Enqueue, std::move(word)}; }
 
-// Each call's answer and the writes of them all are those of the model queue, whose operations
-// are finished or placeholders as the build says. A placeholder enqueue stores nothing, so the
-// others then meet an empty queue. Made once more, the calls leave nothing allocated once the
-// queue has gone.
-TEST_P(Operations, AnswerAndWriteAsTheModelQueue) {
-    QueueViaStacks q;
-    transcript::Output expected;
-    transcript::Queue model(expected, kImplemented);
-    output.writes.clear();
-    expected.writes.clear();
-    int made = 0;
-    for (const Step& step : GetParam().steps) {
-        EXPECT_EQ(call(q, step), call(model, step)) << "the answer to call " << ++made;
+// How a queue comes to hold a row's first words. A finished enqueue stores them. A placeholder
+// stores nothing, so the words are pushed onto q, temp left empty, in one of the two orders in
+// which every way of making the queue can find them there: the newest on top, or the oldest.
+enum class Filling { Enqueued, NewestOnTop, OldestOnTop };
+
+std::vector<Filling> fillings() {
+    if (kImplemented.enqueue) {
+        return {Filling::Enqueued};
     }
-    EXPECT_EQ(output.writes, expected.writes);
-    EXPECT_EQ(output.pending, "");
+    return {Filling::NewestOnTop, Filling::OldestOnTop};
+}
 
+const char* nameOf(Filling filling) {
+    switch (filling) {
+    case Filling::Enqueued:
+        return "the words enqueued";
+    case Filling::NewestOnTop:
+        return "the words pushed onto q, the newest on top";
+    case Filling::OldestOnTop:
+        return "the words pushed onto q, the oldest on top";
+    }
+    return "";
+}
+
+// The calls to make for a row: the enqueues of its first words, once enqueue is to store them,
+// then the row's own.
+std::vector<Step> stepsFor(const Calls& calls, Filling filling) {
+    std::vector<Step> steps;
+    if (filling == Filling::Enqueued) {
+        for (const std::string& word : calls.held) {
+            steps.push_back(enqueue(word));
+        }
+    }
+    steps.insert(steps.end(), calls.steps.begin(), calls.steps.end());
+    return steps;
+}
+
+// Pushes a row's first words onto q in the order the filling names; enqueued words are left to
+// the calls.
+void fillByHand(QueueViaStacks& q, const std::vector<std::string>& oldestFirst, Filling filling) {
+    if (filling == Filling::Enqueued) {
+        return;
+    }
+    std::vector<std::string> pushed = oldestFirst;
+    if (filling == Filling::OldestOnTop) {
+        std::reverse(pushed.begin(), pushed.end());
+    }
+    for (const std::string& word : pushed) {
+        q.q.push(word);
+    }
+}
+
+// Whether two stacks hold these words as a queue that gives its oldest word from the top of `out`
+// and takes each new one onto `in`: down `out`, then up `in`, they are the words, oldest first.
+bool holdAsAQueue(const StackLinkedList& out, const StackLinkedList& in,
+                  const std::deque<std::string>& oldestFirst) {
+    std::size_t oldest = 0;
+    for (const Node* n = out.head; n != nullptr; n = n->next) {
+        if (oldest == oldestFirst.size() || n->value != oldestFirst[oldest]) {
+            return false;
+        }
+        ++oldest;
+    }
+    std::size_t newest = oldestFirst.size();
+    for (const Node* n = in.head; n != nullptr; n = n->next) {
+        if (newest == oldest || n->value != oldestFirst[newest - 1]) {
+            return false;
+        }
+        --newest;
+    }
+    return newest == oldest;
+}
+
+// Whether the queue's stacks hold these words as the filling leaves them: the words pushed newest
+// on top make q the stack that takes new words and temp the one that gives the oldest, those
+// pushed oldest on top the other way round; enqueued words may lie either way.
+bool holds(const QueueViaStacks& q, const std::deque<std::string>& oldestFirst, Filling filling) {
+    const bool qTakes = holdAsAQueue(q.temp, q.q, oldestFirst);
+    const bool qGives = holdAsAQueue(q.q, q.temp, oldestFirst);
+    switch (filling) {
+    case Filling::Enqueued:
+        return qTakes || qGives;
+    case Filling::NewestOnTop:
+        return qTakes;
+    case Filling::OldestOnTop:
+        return qGives;
+    }
+    return false;
+}
+
+class Operations : public Console, public ::testing::WithParamInterface<Calls> {
+protected:
+    // Fills a new queue and the model as the filling says, then makes the row's calls on both.
+    // Gives the first call after which the queue differs, in its answer, in its writes or in the
+    // words its stacks hold; nothing when it does as the model does.
+    std::string differenceFromTheModel(Filling filling) {
+        const Calls& calls = GetParam();
+        QueueViaStacks q;
+        transcript::Output expected;
+        transcript::Queue model(expected, kImplemented);
+        fillByHand(q, calls.held, filling);
+        if (filling != Filling::Enqueued) {
+            for (const std::string& word : calls.held) {
+                model.hold(word);
+            }
+        }
+        output.writes.clear();
+        expected.writes.clear();
+        int made = 0;
+        for (const Step& step : stepsFor(calls, filling)) {
+            const std::string which =
+                "call " + std::to_string(++made) + ", " + nameOf(step.operation) + ", ";
+            const auto from = static_cast<std::ptrdiff_t>(output.writes.size());
+            const auto modelFrom = static_cast<std::ptrdiff_t>(expected.writes.size());
+            const auto sameAnswer = compare::sameBytes(call(q, step), call(model, step));
+            if (!sameAnswer) {
+                return which + "answers otherwise: " + sameAnswer.message();
+            }
+            const auto sameWrites = compare::sameWrites(
+                Writes(output.writes.begin() + from, output.writes.end()),
+                Writes(expected.writes.begin() + modelFrom, expected.writes.end()),
+                std::string::npos);
+            if (!sameWrites) {
+                return which + "writes otherwise: " + sameWrites.message();
+            }
+            if (!output.pending.empty()) {
+                return which + "leaves unflushed " + ::testing::PrintToString(output.pending);
+            }
+            if (!holds(q, model.held(), filling)) {
+                return which + "leaves q and temp holding other words than the model's " +
+                       std::to_string(model.getSize()) +
+                       ", or in another order, read down one and up the other";
+            }
+        }
+        return "";
+    }
+};
+
+// Each call answers and writes as the model queue does, whose operations are finished or
+// placeholders as the build says, and leaves the model's words in the stacks. A row starts with
+// its words held however enqueue is: the finished operations are to be right for one of the
+// fillings the setting allows. Made once more, the calls leave nothing allocated once the queue
+// has gone.
+TEST_P(Operations, AnswerAndWriteAsTheModelQueue) {
+    std::string differences;
+    const std::vector<Filling> tried = fillings();
+    auto agreed = tried.begin();
+    for (; agreed != tried.end(); ++agreed) {
+        const std::string difference = differenceFromTheModel(*agreed);
+        if (difference.empty()) {
+            break;
+        }
+        differences += "\n  " + std::string(nameOf(*agreed)) + ": " + difference;
+    }
+    if (agreed == tried.end()) {
+        FAIL() << "no filling of the queue agrees with the model:" << differences;
+    }
+
+    const std::vector<Step> steps = stepsFor(GetParam(), *agreed);
     output.writes.clear();
     output.writes.shrink_to_fit(); // the recorder's own allocation
     const long before = liveAllocations;
     {
         QueueViaStacks again;
-        for (const Step& step : GetParam().steps) {
+        fillByHand(again, GetParam().held, *agreed);
+        for (const Step& step : steps) {
             call(again, step);
         }
     }
@@ -497,29 +609,41 @@ const Step kDequeue{Step::Dequeue};
 const Step kIsEmpty{Step::IsEmpty};
 const Step kGetSize{Step::GetSize};
 const Step kPrint{Step::Print};
-Step enqueue(std::string word) { return {Step::Enqueue, std::move(word)}; }
+
+// Hundreds of words held: a hundred taken off, then one more enqueued, the count and the line
+// seen at each length.
+Calls longQueue() {
+    Calls calls{"LongQueue",
+                transcript::wordsOf(transcript::numberedWords("w", 300)),
+                {kGetSize, kIsEmpty, kPrint}};
+    calls.steps.insert(calls.steps.end(), 100, kDequeue);
+    calls.steps.insert(calls.steps.end(), {kGetSize, kPrint, enqueue("v1"), kPrint, kIsEmpty});
+    return calls;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     QueueTest, Operations,
-    ::testing::Values(Calls{"OnANewQueue", {kPrint, kDequeue, kIsEmpty, kIsEmpty, kGetSize}},
+    ::testing::Values(Calls{"OnANewQueue", {}, {kPrint, kDequeue, kIsEmpty, kIsEmpty, kGetSize}},
                       Calls{"EnqueueOfAnyWord",
+                            {},
                             {enqueue(""), kPrint, enqueue("apple"), kPrint, enqueue("x"), kGetSize,
                              enqueue(std::string(100, 'w')), kPrint, kGetSize}},
                       // The oldest word leaves first, whatever came in between.
                       Calls{"OrderOverInterleavedCalls",
-                            {enqueue("a"), enqueue("b"), kDequeue, enqueue("c"), kGetSize, kPrint,
-                             kDequeue, enqueue("d"), kDequeue, kDequeue, kDequeue, kIsEmpty, kPrint,
-                             kGetSize}},
+                            {"a", "b"},
+                            {kDequeue, enqueue("c"), kGetSize, kPrint, kDequeue, enqueue("d"),
+                             kDequeue, kDequeue, kDequeue, kIsEmpty, kPrint, kGetSize}},
                       Calls{"CountAndLineOfMany",
-                            {enqueue("one"), enqueue("two"), enqueue("three"), enqueue("four"),
-                             kGetSize, kPrint, kIsEmpty, kDequeue, kGetSize, kPrint}},
+                            {"one", "two", "three", "four"},
+                            {kGetSize, kPrint, kIsEmpty, kDequeue, kGetSize, kPrint}},
                       Calls{"WordsOfAnyBytes",
-                            {enqueue(std::string("\0\xff\n", 3)), enqueue("two words"),
-                             enqueue(std::string(5000, 'w')), enqueue(""), kPrint, kDequeue,
-                             kDequeue, kDequeue, kDequeue, kDequeue, kPrint}},
+                            {std::string("\0\xff\n", 3), "two words", std::string(5000, 'w'), ""},
+                            {kPrint, kDequeue, kDequeue, kDequeue, kDequeue, kDequeue, kPrint}},
                       Calls{"EmptiedAndFilledAgain",
-                            {enqueue("a"), kDequeue, kIsEmpty, kPrint, enqueue("b"), kIsEmpty,
-                             kPrint, kDequeue, kGetSize}}),
+                            {"a"},
+                            {kDequeue, kIsEmpty, kPrint, enqueue("b"), kIsEmpty, kPrint, kDequeue,
+                             kGetSize}},
+                      longQueue()),
     transcript::RowName());
 
 // The words a queue still holds when it goes are freed with it.
@@ -536,38 +660,6 @@ TEST_F(QueueTest, WordsLeftAtTheEndAreFreed) {
     output.writes.clear(); // what the queue wrote, which the recorder held
     output.writes.shrink_to_fit();
     EXPECT_EQ(liveAllocations, before);
-}
-
-// A queue that holds words, through enqueue once it stores them, or else straight onto q as no
-// operation of the program brings about, meets each placeholder in its other branch: dequeue
-// and printQueueNewToOld look at the count of q alone, and isEmpty answers true regardless.
-TEST_F(QueueTest, FilledQueueTakesThePlaceholderBranches) {
-    QueueViaStacks q;
-    for (const std::string w : {"a", "b", "c"}) {
-        if (kImplemented.enqueue) {
-            q.enqueue(w);
-        } else {
-            q.q.push(w);
-        }
-    }
-    EXPECT_EQ(q.getSize(), 3);
-    output.writes.clear();
-    if (!kImplemented.dequeue) {
-        EXPECT_EQ(q.dequeue(), transcript::kDequeuedPlaceholder);
-        EXPECT_EQ(output.writes, std::vector<std::string>{transcript::kDequeueNotice});
-        output.writes.clear();
-    }
-    if (!kImplemented.printQueueNewToOld) {
-        q.printQueueNewToOld();
-        EXPECT_EQ(output.writes,
-                  std::vector<std::string>{transcript::queueLine({"a", "b", "c"}, false)});
-        output.writes.clear();
-    }
-    if (!kImplemented.isEmpty) {
-        EXPECT_TRUE(q.isEmpty());
-        EXPECT_EQ(output.writes, std::vector<std::string>{transcript::kIsEmptyNotice});
-    }
-    EXPECT_EQ(q.getSize(), 3);
 }
 
 // ---- The model of the console, against runs written out by hand ------------------------------

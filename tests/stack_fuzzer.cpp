@@ -16,11 +16,8 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "program_in_process.h"
 #include "transcript.h"
-
-#define main programMain
-#include "../main.cpp" // NOLINT(bugprone-suspicious-include): the program's own stack
-#undef main
 
 namespace {
 

@@ -202,6 +202,13 @@ public:
 
     void printQueueNewToOld() { out.line(queueLine(words, done.printQueueNewToOld)); }
 
+    // Puts a word at the back without a call of enqueue, as a test that fills the program's
+    // queue through its stacks does.
+    void hold(std::string s) { words.push_back(std::move(s)); }
+
+    // The words held, oldest first.
+    const std::deque<std::string>& held() const { return words; }
+
 private:
     Output& out;                   // where the queue writes
     Implemented done;              // which operations are finished
@@ -281,6 +288,15 @@ inline std::string repeat(const std::string& text, int times) {
     return all;
 }
 
+// The words <prefix>1 to <prefix><count>, each on a line: many words, and no two the same.
+inline std::string numberedWords(const std::string& prefix, int count) {
+    std::string words;
+    for (int i = 1; i <= count; ++i) {
+        words += prefix + std::to_string(i) + "\n";
+    }
+    return words;
+}
+
 // A row's input, made only when its case runs: a head, a piece repeated, then a tail.
 struct Bytes {
     std::string head;   // what comes first
@@ -332,6 +348,13 @@ struct Case {
 
 inline std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 
+// A row whose input holds a word of megabytes.
+inline Case withHugeLine(const char* name, Bytes input) {
+    Case c{name, std::move(input)};
+    c.hugeLine = true;
+    return c;
+}
+
 // Names a table's case in a test's name by its row's name alone: GoogleTest's name generator for
 // a table whose rows have a `name`.
 struct RowName {
@@ -340,10 +363,9 @@ struct RowName {
     }
 };
 
-// Every run that the in-process, process and terminal tests play, each as far as it can see. The
-// queue stays short in every row, whichever operations are finished: a row that enqueued word
-// after word would list them all in every turn once printQueueNewToOld is finished, and with the
-// placeholders of isEmpty or dequeue no word ever leaves.
+// Every run that the in-process, process and terminal tests play, each as far as it can see. Once
+// printQueueNewToOld is finished every turn lists every word held, and with the placeholders of
+// isEmpty or dequeue no word ever leaves, so the queue stays short in every row but LongQueue.
 inline const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         {"EmptyInput", {""}},
@@ -365,8 +387,11 @@ inline const std::vector<Case>& cases() {
         {"XAtEndWithoutNewline", {"x"}},
         {"NulIsPartOfAWord", {std::string("x\0\n\0\n", 5)}},
         {"NonAsciiBytesArePartOfAWord", {"caf\xc3\xa9 \xa0x\xa0 \x85 \xff\n"}},
-        {"WordOfEightMegabytes", {"", "w", 8 * 1024 * 1024, "\nx\n"}, Source::Bytes, 0, true},
+        withHugeLine("WordOfEightMegabytes", {"", "w", 8 * 1024 * 1024, "\nx\n"}),
         {"ManyWords", {"apple pear plum", " x\tx", 5000, "\n"}},
+        // Hundreds of words held, for a queue that lists them or gives them back wrongly only when
+        // it is long. Once the answers list the words, they come to some hundreds of kilobytes.
+        {"LongQueue", {numberedWords("w", 300), "x\n", 100, numberedWords("v", 40) + "x\n"}},
         // Far more than a pipe holds either way (8 MB in, 1.8 MB of answers out): a harness that
         // blocked on writing the input or on reading the output would stall together with the
         // program, which waits for the other pipe.
