@@ -1,7 +1,7 @@
 # Removes the files that MANIFEST (an install_manifest.txt) names, under DESTDIR, once every line
 # has been found to be one and the same prefix followed by one of INSTALLED (the paths an install
-# puts, relative to its prefix), naming a file that is there: else it removes nothing, naming the
-# lines that are not. Directories stay.
+# puts, relative to its prefix), each once, naming a file that is there: else it removes nothing,
+# naming the lines that are not. Directories stay.
 
 cmake_minimum_required(VERSION 3.21)
 
@@ -63,17 +63,22 @@ while(NOT rest STREQUAL "")
     string(APPEND refused "\n  not found: ${file}")
   elseif(IS_DIRECTORY "${file}" AND NOT IS_SYMLINK "${file}")
     string(APPEND refused "\n  a directory, not a file: ${file}")
+  elseif(path IN_LIST found)
+    # As each line of a prefix holding a ";" or a newline begins with the same piece.
+    string(APPEND refused "\n  a file named twice: ${line}")
   else()
     list(APPEND found "${path}")
   endif()
 endwhile()
 if(NOT refused STREQUAL "")
   message(FATAL_ERROR "The uninstall removed nothing, since these lines of ${MANIFEST} name no \
-file that the install put there: its DESTDIR was another, its prefix held a semicolon, which the \
-manifest splits, or the file has gone since:${refused}")
+file that the install put there: its DESTDIR was another, its prefix held a semicolon or a \
+newline, which the manifest splits, or the file has gone since:${refused}")
+endif()
+if(found STREQUAL "")
+  message(FATAL_ERROR "The uninstall removed nothing: ${MANIFEST} names no file.")
 endif()
 
-list(REMOVE_DUPLICATES found)
 set(kept "")
 foreach(path IN LISTS found)
   set(file "${destdir}${installed_under}/${path}")

@@ -405,6 +405,14 @@ case_install_and_uninstall_round_trip() {
   echo mine >"$split/copyright"
   cmake --install "$build" --prefix "$split/copyright;$split/b" >/dev/null
   uninstall_refused "no file the install puts: $split/copyright"
+  # Where the piece before the semicolon is itself a file of the other install, every line is the
+  # other install's, but that file's is there several times over; so with a newline.
+  cmake --install "$build" --prefix "$split/b/bin/queue_via_stacks;$split/b" >/dev/null
+  uninstall_refused "a file named twice: $split/b/bin/queue_via_stacks"
+  cmake --install "$build" --prefix "$split/b/bin/queue_via_stacks"$'\n'"$split/b" >/dev/null
+  uninstall_refused "a file named twice: $split/b/bin/queue_via_stacks"
+  : >"$manifest"
+  uninstall_refused "names no file"
 
   # A line edited to climb out of the prefix, to the same path in a tree of the user's.
   cmake --install "$build" --prefix "$split/b" >/dev/null
