@@ -133,9 +133,10 @@ case_repository() {
   # The tracked files; in an unpacked tarball, all but build directories and .tarball-version,
   # with the line git archive filled in put back.
   if [ -e "$source/.git" ]; then
-    (cd "$source" && git ls-files -z --cached | while IFS= read -r -d '' file; do
+    # The user's own tree, even where another user owns it: their safe.directory is not read here.
+    (cd "$source" && git -c safe.directory="$source" ls-files -z --cached | while IFS= read -r -d '' file; do
       if [ -e "$file" ] || [ -L "$file" ]; then printf '%s\0' "$file"; fi
-    done | xargs -0 cp --parents -P -t "$repository")
+    done | xargs -0 -r cp --parents -P -t "$repository")
   else
     (cd "$source" && find . -type d -exec test -e '{}/CMakeCache.txt' ';' -prune -o -type f \
       ! -path ./.tarball-version -print0 | xargs -0 cp --parents -P -t "$repository")
