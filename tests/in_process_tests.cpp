@@ -95,7 +95,11 @@ protected:
     WriteRecorder output;
     std::streambuf* savedOut = nullptr;
     std::streambuf* savedIn = nullptr;
+    std::streambuf* savedErr = nullptr;
+    std::streambuf* savedLog = nullptr;
     std::istringstream input;
+    std::ostringstream
+        errors; // what std::cerr and std::clog got, which the program never writes to
 
     void SetUp() override {
         // The program's first act is to take the standard streams off C stdio, which installs new
@@ -104,11 +108,17 @@ protected:
         std::ios::sync_with_stdio(false);
         savedOut = std::cout.rdbuf(&output);
         savedIn = std::cin.rdbuf(input.rdbuf());
+        savedErr = std::cerr.rdbuf(errors.rdbuf());
+        savedLog = std::clog.rdbuf(errors.rdbuf());
     }
 
     void TearDown() override {
         std::cout.rdbuf(savedOut);
         std::cin.rdbuf(savedIn);
+        std::cerr.rdbuf(savedErr);
+        std::clog.rdbuf(savedLog);
+        EXPECT_EQ(errors.str(), "") << "the program wrote to standard error; all it writes goes to "
+                                       "standard output";
         std::cout.clear();
         std::cin.clear();
         std::clearerr(stdin);
