@@ -134,6 +134,9 @@ public:
         return false;
     }
 
+    // Whether both outputs have reached their end: nothing more can arrive.
+    bool ended() const { return outFd < 0 && errFd < 0; }
+
     // Feeds and reads until `done` holds; false if the time limit passed first.
     bool pumpUntil(const std::function<bool()>& done) {
         while (!done()) {
@@ -154,7 +157,7 @@ public:
         if (!process.started()) {
             return o;
         }
-        o.hung = !pumpUntil([&] { return (outFd < 0 && errFd < 0) || astray(expected); });
+        o.hung = !pumpUntil([&] { return ended() || astray(expected); });
         o.astray = astray(expected);
         if (o.hung || o.astray) {
             process.stop();
@@ -284,6 +287,11 @@ Input inputFor(Source source) {
     return Input::Pipe;
 }
 
+// Names the signal that ended a run, if one did.
+std::string endedBy(const Outcome& o) {
+    return o.signal == 0 ? "" : "killed by signal " + std::to_string(o.signal);
+}
+
 class Runs : public ::testing::TestWithParam<Case> {};
 
 // A run killed once its output went astray has failed already, and has no exit status of its own.
@@ -294,7 +302,7 @@ TEST_P(Runs, BytesThroughAPipe) {
     EXPECT_TRUE(compare::sameBytes(o.out, expected));
     EXPECT_EQ(o.err, "");
     if (!o.astray) {
-        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.status, c.status) << endedBy(o);
     }
 }
 
@@ -316,7 +324,7 @@ TEST_P(Messages, WritesIntoASocket) {
     EXPECT_TRUE(compare::sameWrites(o.writes, writes));
     EXPECT_EQ(o.err, "");
     if (!o.astray) {
-        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.status, c.status) << endedBy(o);
     }
 }
 
@@ -361,8 +369,9 @@ TEST(Ending, AReaderThatGoesAwayEndsTheRunBySigpipe) {
 // until as much has arrived, or until what has arrived can no longer be its start, or until the
 // time limit passes.
 ::testing::AssertionResult arrives(Child& child, const std::string& expected) {
-    const bool inTime = child.pumpUntil(
-        [&] { return child.out.size() >= expected.size() || child.astray(expected); });
+    const bool inTime = child.pumpUntil([&] {
+        return child.out.size() >= expected.size() || child.ended() || child.astray(expected);
+    });
     if (!child.err.empty()) {
         return ::testing::AssertionFailure()
                << "the program wrote on standard error: " << ::testing::PrintToString(child.err);
@@ -370,6 +379,9 @@ TEST(Ending, AReaderThatGoesAwayEndsTheRunBySigpipe) {
     ::testing::AssertionResult same = compare::sameBytes(child.out, expected);
     if (!same && !inTime) {
         same << "\n  after waiting " << harness::kRunLimit.count() << " s";
+    }
+    if (!same && child.ended()) {
+        same << "\n  once the program had closed its output";
     }
     return same;
 }
