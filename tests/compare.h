@@ -104,10 +104,11 @@ inline std::size_t firstDifference(const std::string& a, const std::string& b) {
 }
 
 // What to change when `actual` holds the notice of a placeholder that the setting names finished;
-// failing that, when it lacks one that `expected`, up to the line where they first differ, holds
-// and that the setting leaves a placeholder. A notice is sought without its newline, which a
+// failing that, when it lacks one that the setting leaves a placeholder and that `expected` holds
+// where the two first differ, at byte `at`. A notice is sought without its newline, which a
 // terminal or Windows writes as a carriage return and a newline.
-inline std::string whatToChange(const std::string& actual, const std::string& expected) {
+inline std::string whatToChange(const std::string& actual, const std::string& expected,
+                                std::size_t at) {
     struct Placeholder {
         const char* name;          // the operation
         const std::string& notice; // what its placeholder writes
@@ -128,7 +129,8 @@ inline std::string whatToChange(const std::string& actual, const std::string& ex
             held += "\nThe writes hold `" + notice + "`, yet QVS_IMPLEMENTED names " + p.name +
                     ": finish it in main.cpp, or take it out of QVS_IMPLEMENTED.";
         }
-        if (!holds && !p.named && expected.find(notice) != std::string::npos) {
+        const std::size_t from = at < notice.size() ? 0 : at - notice.size() + 1;
+        if (!holds && !p.named && expected.find(notice, from) <= at) {
             lacked += "\nThe writes lack `" + notice + "`, yet QVS_IMPLEMENTED leaves " + p.name +
                       " a placeholder: if it is finished in main.cpp, name it in QVS_IMPLEMENTED.";
         }
@@ -156,8 +158,7 @@ inline ::testing::AssertionResult sameBytes(const std::string& actual,
                       ", in line " + std::to_string(line + 1) + " (" +
                       std::to_string(expected.size()) + " bytes expected, " +
                       std::to_string(actual.size()) + " seen)",
-                  lineAt(expected, at), lineAt(actual, at),
-                  whatToChange(actual, expected.substr(0, endOfLine(expected, at))));
+                  lineAt(expected, at), lineAt(actual, at), whatToChange(actual, expected, at));
 }
 
 // The longest write that leaves the program whole at the system. GNU libstdc++ hands a piece of
@@ -192,14 +193,16 @@ inline ::testing::AssertionResult sameWrites(const std::vector<std::string>& see
     const std::string& e = at < expected.size() ? expected[at] : none;
     const std::size_t byte = firstDifference(a, e);
     const auto line = std::count(e.begin(), e.begin() + static_cast<long>(byte), '\n');
-    const auto through = expected.begin() + static_cast<long>(std::min(at + 1, expected.size()));
+    std::size_t before = 0; // the bytes of the writes before write `at`
+    for (std::size_t i = 0; i < at && i < expected.size(); ++i) {
+        before += expected[i].size();
+    }
     return differ(
         "The writes first differ from the expected ones at write " + std::to_string(at) +
             ", in its line " + std::to_string(line + 1) + " (" + std::to_string(expected.size()) +
             " writes expected, " + std::to_string(actual.size()) + " seen)",
         lineAt(e, byte), lineAt(a, byte),
-        whatToChange(transcript::joined(actual),
-                     transcript::joined(std::vector<std::string>(expected.begin(), through))));
+        whatToChange(transcript::joined(actual), transcript::joined(expected), before + byte));
 }
 
 } // namespace compare
