@@ -885,13 +885,14 @@ TEST_F(AllocationFailure, EndsTheRunWithStatusOne) {
         const std::string written = out.written();
         if (!failed) {
             EXPECT_EQ(status, 0);
-            EXPECT_EQ(written, whole);
+            EXPECT_TRUE(compare::sameBytes(written, whole));
             EXPECT_GT(failing, 2) << "the word and its copy allocate";
             EXPECT_GT(intact, 0) << "no failed allocation was the program's own";
             return;
         }
-        EXPECT_EQ(status, 1) << "allocation " << failing << " failed";
-        EXPECT_EQ(whole.compare(0, written.size(), written), 0)
+        // The first run that goes wrong is told; those after it would tell the same.
+        ASSERT_EQ(status, 1) << "allocation " << failing << " failed";
+        ASSERT_TRUE(compare::sameBytes(written, whole.substr(0, written.size())))
             << "allocation " << failing << " failed";
         if (std::cout.good()) {
             ++intact;
