@@ -493,6 +493,15 @@ void fillByHand(QueueViaStacks& q, const std::vector<std::string>& oldestFirst, 
     }
 }
 
+// The words of a stack, top first, as a failure shows them.
+std::string shown(const StackLinkedList& stack) {
+    std::vector<std::string> words;
+    for (const Node* n = stack.head; n != nullptr; n = n->next) {
+        words.push_back(n->value);
+    }
+    return ::testing::PrintToString(words);
+}
+
 // Whether two stacks hold these words as a queue that gives its oldest word from the top of `out`
 // and takes each new one onto `in`: down `out`, then up `in`, they are the words, oldest first.
 bool holdAsAQueue(const StackLinkedList& out, const StackLinkedList& in,
@@ -570,9 +579,12 @@ protected:
                 return which + "leaves unflushed " + ::testing::PrintToString(output.pending);
             }
             if (!holds(q, model.held(), filling)) {
-                return which + "leaves q and temp holding other words than the model's " +
-                       std::to_string(model.getSize()) +
-                       ", or in another order, read down one and up the other";
+                const std::deque<std::string>& words = model.held();
+                return which + "leaves q holding " + shown(q.q) + " and temp " + shown(q.temp) +
+                       ", top first, where the model holds " +
+                       ::testing::PrintToString(
+                           std::vector<std::string>(words.begin(), words.end())) +
+                       ", oldest first: read down one stack and up the other, they differ";
             }
         }
         return "";
