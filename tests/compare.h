@@ -97,6 +97,15 @@ inline std::string lineAt(const std::string& text, std::size_t at) {
            std::to_string(end - to) + " bytes)";
 }
 
+// Whether `seen` may still become `expected` as output is added to it, its first `checked` bytes
+// being known to match: output is only ever added to, so once it is not a start of `expected`,
+// no wait can mend it.
+inline bool mayBecome(const std::string& seen, const std::string& expected,
+                      std::size_t checked = 0) {
+    return seen.size() <= expected.size() &&
+           expected.compare(checked, seen.size() - checked, seen, checked) == 0;
+}
+
 // Where two strings first differ: the length of their common start.
 inline std::size_t firstDifference(const std::string& a, const std::string& b) {
     const auto first = std::mismatch(a.begin(), a.end(), b.begin(), b.end());

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -98,8 +99,7 @@ protected:
     std::streambuf* savedErr = nullptr;
     std::streambuf* savedLog = nullptr;
     std::istringstream input;
-    std::ostringstream
-        errors; // what std::cerr and std::clog got, which the program never writes to
+    std::ostringstream errors; // what std::cerr and std::clog got
 
     void SetUp() override {
         // The program's first act is to take the standard streams off C stdio, which installs new

@@ -126,8 +126,7 @@ public:
     // nothing on standard error. Output is only ever added to, and what a child is expected to
     // write only grows, so only what arrived since the last call is compared.
     bool astray(const std::string& expected) {
-        if (!err.empty() || out.size() > expected.size() ||
-            expected.compare(matched, out.size() - matched, out, matched) != 0) {
+        if (!err.empty() || !compare::mayBecome(out, expected, matched)) {
             return true;
         }
         matched = out.size();

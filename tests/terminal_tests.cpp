@@ -195,10 +195,7 @@ public:
     // else, or the program has exited and all it wrote has arrived, or the time limit has passed.
     // With `toTheEnd`, reads on until the program has exited, and the screen must show no more.
     ::testing::AssertionResult shows(const std::string& expected, bool toTheEnd = false) {
-        const auto mayBecome = [&] {
-            return screen.size() <= expected.size() &&
-                   expected.compare(0, screen.size(), screen) == 0;
-        };
+        const auto mayBecome = [&] { return compare::mayBecome(screen, expected); };
         while (!whole && mayBecome() && (toTheEnd || screen.size() < expected.size()) &&
                harness::Clock::now() < deadline) {
             readMore();

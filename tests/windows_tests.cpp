@@ -70,7 +70,7 @@ bool readAll(HANDLE from, std::string& into, const std::string& expected) {
     while (ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr) && n > 0) {
         const std::size_t before = into.size();
         into.append(buffer.data(), n);
-        if (into.size() > expected.size() || expected.compare(before, n, into, before) != 0) {
+        if (!compare::mayBecome(into, expected, before)) {
             return false;
         }
     }
