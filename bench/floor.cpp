@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::size_t kReadSize = std::size_t{1} << 16; // bytes asked of each read(2)
 
-constexpr transcript::Implemented kDone = transcript::kImplemented;
+const transcript::Implemented kDone = transcript::found().finished;
 
 // Views of the table's texts, taken once at the start, so that each write costs the floor no more
 // than reading a pointer and a length.

@@ -123,7 +123,7 @@ inline std::string whatToChange(const std::string& actual, const std::string& ex
         const std::string& notice; // what its placeholder writes
         bool named;                // the setting names it finished
     };
-    const transcript::Implemented named = transcript::kImplemented;
+    const transcript::Implemented named = transcript::found().finished;
     const std::vector<Placeholder> placeholders = {
         {"enqueue", transcript::kEnqueueNotice, named.enqueue},
         {"dequeue", transcript::kDequeueNotice, named.dequeue},

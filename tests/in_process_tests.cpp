@@ -34,7 +34,6 @@
 
 using transcript::Case;
 using transcript::Implemented;
-using transcript::kImplemented;
 using transcript::Source;
 using transcript::Writes;
 
@@ -447,7 +446,7 @@ Step enqueue(std::string word) { return {Step::Enqueue, std::move(word)}; }
 enum class Filling { Enqueued, NewestOnTop, OldestOnTop };
 
 std::vector<Filling> fillings() {
-    if (kImplemented.enqueue) {
+    if (transcript::found().finished.enqueue) {
         return {Filling::Enqueued};
     }
     return {Filling::NewestOnTop, Filling::OldestOnTop};
@@ -549,7 +548,7 @@ protected:
         const Calls& calls = GetParam();
         QueueViaStacks q;
         transcript::Output expected;
-        transcript::Queue model(expected, kImplemented);
+        transcript::Queue model(expected, transcript::found().finished);
         fillByHand(q, calls.held, filling);
         if (filling != Filling::Enqueued) {
             for (const std::string& word : calls.held) {
@@ -677,7 +676,7 @@ TEST_F(QueueTest, WordsLeftAtTheEndAreFreed) {
         for (const std::string& w : words) {
             q.enqueue(w);
         }
-        EXPECT_EQ(q.getSize(), kImplemented.enqueue ? 4 : 0);
+        EXPECT_EQ(q.getSize(), transcript::found().finished.enqueue ? 4 : 0);
     }
     output.writes.clear(); // what the queue wrote, which the recorder held
     output.writes.shrink_to_fit();

@@ -331,7 +331,7 @@ TEST_P(Messages, WritesIntoASocket) {
 std::vector<Case> messageRows() {
     std::vector<Case> rows;
     for (const Case& c : cases()) {
-        if (!c.hugeLine || !transcript::echoesWords(transcript::kImplemented)) {
+        if (!c.hugeLine || !transcript::echoesWords(transcript::found().finished)) {
             rows.push_back(c);
         }
     }

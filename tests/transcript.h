@@ -93,9 +93,20 @@ struct Implemented {
 #error "the build names the finished operations: link the target with qvs_implemented"
 #endif
 
-inline constexpr Implemented kImplemented = {
-    QVS_IMPLEMENTED_ENQUEUE != 0, QVS_IMPLEMENTED_DEQUEUE != 0, QVS_IMPLEMENTED_ISEMPTY != 0,
-    QVS_IMPLEMENTED_PRINTQUEUENEWTOOLD != 0};
+// What the suite holds of the program under test: which operations are finished, and which it
+// could tell at all. A test program learns it from the program as it starts, and every expected
+// write and every failure message reads it from here.
+struct Found {
+    Implemented finished; // held finished; the others are held to their placeholders
+    Implemented seen;     // told apart at this level; what is not seen changes no expected write
+};
+
+inline Found& found() {
+    static Found held{{QVS_IMPLEMENTED_ENQUEUE != 0, QVS_IMPLEMENTED_DEQUEUE != 0,
+                       QVS_IMPLEMENTED_ISEMPTY != 0, QVS_IMPLEMENTED_PRINTQUEUENEWTOOLD != 0},
+                      {true, true, true, true}};
+    return held;
+}
 
 // Whether a run writes the words it reads: in the queue's line, or after "Dequeued ", which
 // only a queue whose isEmpty can answer false reaches.
@@ -232,7 +243,7 @@ inline std::vector<std::string> wordsOf(std::string_view input) {
 // The writes of a run that reads this input to its end, turn by turn as the console takes them:
 // the banner waits for the queue's first line; each prompt leaves as the program waits for a
 // word; "Dequeued " waits for what follows it on its line.
-inline Writes writesFor(std::string_view input, Implemented done = kImplemented) {
+inline Writes writesFor(std::string_view input, Implemented done = found().finished) {
     Output out;
     out.put(kBanner);
     Queue q(out, done);
@@ -256,7 +267,7 @@ inline Writes writesFor(std::string_view input, Implemented done = kImplemented)
 }
 
 // The complete output of a run that reads this input to its end.
-inline std::string outputFor(std::string_view input, Implemented done = kImplemented) {
+inline std::string outputFor(std::string_view input, Implemented done = found().finished) {
     return joined(writesFor(input, done));
 }
 
