@@ -109,8 +109,8 @@ public:
 
 // ---- QueueViaStacks: a queue of strings made of two stacks ------------------------------------
 
-// The queue's item count is that of q. Most operations are still placeholders, which announce
-// themselves and change nothing.
+// Where an operation would store, take or show a word, it is still a placeholder, which announces
+// itself and changes nothing: the queue stays empty.
 class QueueViaStacks {
 private:
     StackLinkedList temp; // auxiliary stack, untouched so far
