@@ -109,8 +109,8 @@ public:
 
 // ---- QueueViaStacks: a queue of strings made of two stacks ------------------------------------
 
-// The queue's item count is that of q. Most operations are still placeholders, which announce
-// themselves and change nothing.
+// Where an operation would store, take or show a word, it is still a placeholder, which announces
+// itself and changes nothing: the queue stays empty.
 class QueueViaStacks {
 private:
     StackLinkedList temp; // auxiliary stack, untouched so far
@@ -183,10 +183,18 @@ static void takeTurn(QueueViaStacks& q, const std::string& s) {
     q.printQueueNewToOld();
 }
 
+// Where not even a std::bad_alloc can be made, the runtime calls terminate instead; the run then
+// ends as a failed allocation does, with nothing yet written.
+[[noreturn]] static void outOfMemory() { std::_Exit(1); }
+
 // Greets, then answers each word until the input ends or a turn starts with the output failed.
 static int console() {
-    // libstdc++'s streams then take buffers of their own, off C stdio.
+    // libstdc++'s streams then take buffers of their own, off C stdio. Only here can a failed
+    // allocation find no memory for its std::bad_alloc: libstdc++ sets memory aside for exceptions
+    // before main, and where it could not, these larger buffers cannot be had either.
+    const std::terminate_handler runtimeTerminate = std::set_terminate(outOfMemory);
     std::ios::sync_with_stdio(false);
+    std::set_terminate(runtimeTerminate);
 
     std::cout << "Queue of Strings : using stacks... \n";
     QueueViaStacks q;
@@ -205,27 +213,12 @@ static int console() {
     }
 }
 
-// The runtime's own handler, which names an exception that escaped.
-static const std::terminate_handler runtimeTerminate = std::get_terminate();
-
-// Where not even a std::bad_alloc can be made, the runtime calls terminate with no exception; the
-// run then ends as a failed allocation does. An exception that escaped ends as it would without us.
-[[noreturn]] static void outOfMemory() {
-    if (std::current_exception() != nullptr) {
-        runtimeTerminate();
-        std::abort();
-    }
-    std::cout.flush();
-    std::_Exit(1);
-}
-
 // Out of memory, from the streams' first buffers on, the run ends as for a word too long to read:
 // status 1, no message.
 int main() {
     // Output leaves only where it is flushed, even at a terminal, where libc++ would send each
     // line apart; set first, as C asks.
     std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
-    std::set_terminate(outOfMemory);
     try {
         return console();
     } catch (const std::bad_alloc&) {

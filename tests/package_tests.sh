@@ -199,6 +199,55 @@ case_manual_page_reads_as_it_stands() {
   echo "manual page: mandoc is clean; dated $dated, the day of release ${release% *}"
 }
 
+# The README's session and the manual page's are what the program writes for the words typed
+# there, each typed word and a newline shown after its prompt, as a terminal echoes them. Once no
+# word brings a placeholder's notice, neither those texts nor the package's description still
+# call the queue's operations placeholders.
+case_docs_show_what_the_program_writes() {
+  local prompt="Enter any string to enqueue it, or enter the character 'x' to dequeue (then hit return):"
+  local at=$work/sessions placeholders='OOPS\.\.\.|[Pp]laceholder' doc output shown i typed
+  local description stale wrong=""
+  rm -rf "$at" && mkdir -p "$at"
+  awk '/^## / { section = ($0 == "## A session") } section && /^```$/ { if (block) exit; block = 1; next }
+    block' "$source/README.md" >"$at/README.md"
+  # The page's literal block that opens with the command, roff's escapes \& and \e read.
+  awk '/^\.Sh / { examples = ($2 == "EXAMPLES"); next } block && /^\.Ed$/ { exit } block { print; next }
+    opened { opened = 0; block = ($0 == "$ queue_via_stacks"); next } examples && /^\.Bd -literal/ { opened = 1 }' \
+    "$source/doc/queue_via_stacks.1" | sed 's/\\&//g; s/\\e/\\/g' >"$at/queue_via_stacks.1"
+  for doc in README.md doc/queue_via_stacks.1; do
+    [ -s "$at/${doc#doc/}" ] || fail "$doc shows no session at a terminal"
+    mapfile -t typed < <(awk -v prompt="$prompt" 'i = index($0, prompt) { print substr($0, i + length(prompt)) }' \
+      "$at/${doc#doc/}")
+    output=$(printf '%s\n' "${typed[@]}" | "$program"; echo .)
+    output=${output%.} shown="" i=0
+    while [[ $output == *"$prompt"* ]]; do
+      shown+="${output%%"$prompt"*}$prompt"
+      output=${output#*"$prompt"}
+      [ "$i" -ge "${#typed[@]}" ] || shown+="${typed[i]}"$'\n'
+      i=$((i + 1))
+    done
+    diff -u --label "$doc" --label "the program, for the lines typed there: ${typed[*]@Q}" "$at/${doc#doc/}" \
+      <(printf '%s' "$shown$output") || wrong+=" $doc"
+  done
+  [ -z "$wrong" ] || fail "the session shown is not what the program writes, in:$wrong"
+  # Through the console, apple and x reach every notice: enqueue's, and once enqueue is finished,
+  # those of the others with a word held.
+  if [[ $(printf 'apple\nx\n' | "$program") == *"OOPS... need to implement"* ]]; then
+    echo "docs: the README's and the manual page's sessions are what the program writes; it still has placeholders"
+    return
+  fi
+  # shellcheck disable=SC2016 # the variables are CMake's
+  printf '%s\n' 'include(${config})' 'message(NOTICE "${CPACK_PACKAGE_DESCRIPTION}")' >"$at/description.cmake"
+  description=$(cmake -D "config=$tests/../CPackConfig.cmake" -P "$at/description.cmake" 2>&1) \
+    || fail "the build's CPack configuration gives no description: $description"
+  stale=$( (cd "$source" && grep -nE "$placeholders" README.md doc/queue_via_stacks.1) || true)
+  if [[ $description =~ $placeholders ]]; then
+    stale+="${stale:+$'\n'}the package's description (CPACK_PACKAGE_DESCRIPTION): $description"
+  fi
+  [ -z "$stale" ] || fail "no word brings a placeholder's notice, but these still speak of placeholders:"$'\n'"$stale"
+  echo "docs: the sessions are what the program writes, and with no placeholder left none is described"
+}
+
 # A worktree of another clone, under odd paths and umask, with a hostile git configuration and
 # environment (a bogus QVS_IMPLEMENTED among it), an untracked file and a stale build of an edit:
 # the same package and tarball.

@@ -415,7 +415,8 @@ TEST(Conversation, EachPromptArrivesBeforeTheNextWordIsSent) {
 // ends with status 0, or with status 1 and nothing on standard error. The limit on its address
 // space goes down a page at a time, from the lowest under which the run completes to the first
 // under which the dynamic loader cannot start it (status 127); a word of 64 KiB makes memory run
-// out part way through some of those runs.
+// out part way through some of those runs. Under the lowest, GNU libstdc++ finds no memory even
+// for the std::bad_alloc of a stream's first buffer, and calls terminate.
 TEST(Ending, OutOfMemoryEndsWithStatusOneAndNoMessage) {
     if (!harness::kOnLinux) {
         GTEST_SKIP() << "Linux enforces a limit on a process's address space (ulimit -v); "
