@@ -66,6 +66,15 @@ inline std::string held() {
 
 inline const bool kHeldSaid = sayOnFailure(held, held);
 
+// What a test program says when the program's run over transcript::kProbe, from which it learns
+// what is finished, did not end in its last prompt.
+inline std::string probeFailed(const std::string& probed) {
+    return "The program's run over " + ::testing::PrintToString(transcript::kProbe) +
+           ", from which this test program learns what is finished, did not end in its last "
+           "prompt, so every operation is held a placeholder. It wrote " +
+           ::testing::PrintToString(probed.substr(0, 400));
+}
+
 // Holds in found() what the program wrote for transcript::kProbe, as a level that runs it learns
 // what is finished; true, for a constant of the level to hold. A run that did not end in its last
 // prompt tells nothing, and the test program says so.
@@ -74,12 +83,8 @@ inline bool learn(const std::string& probed) {
     if (transcript::probeEnded(probed)) {
         return true;
     }
-    const std::string said =
-        "The program's run over " + ::testing::PrintToString(transcript::kProbe) +
-        ", from which this test program learns what is finished, did not end in its last "
-        "prompt, so every operation is held a placeholder. It wrote " +
-        ::testing::PrintToString(probed.substr(0, 400));
-    return sayOnFailure([said] { return said; }, [said] { return said; });
+    return sayOnFailure([probed] { return probeFailed(probed); },
+                        [probed] { return probeFailed(probed); });
 }
 
 // The longest line shown whole; of a longer one, the bytes around the difference.
