@@ -1,27 +1,30 @@
 // The floor for the console's cost. For any input it writes exactly the program's bytes in exactly
-// the program's writes, with the queue's operations finished that the build names, each a single
-// write(2) from a buffer, and it reads its input with read(2) in large blocks. It holds the words
+// the program's writes, with the queue's operations finished that its arguments name (bench/run
+// names those the program finishes), each a single write(2) from a buffer, and it reads its input
+// with read(2) in large blocks. It holds the words
 // in a plain queue, which stays empty while enqueue is a placeholder, and builds a line only when
 // the line names the words or their count. Whatever the program does beyond this is its own
 // overhead. Its texts are the ones the tests expect, read from their table.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "transcript.h"
 
 namespace {
 
 constexpr std::size_t kReadSize = std::size_t{1} << 16; // bytes asked of each read(2)
-
-const transcript::Implemented kDone = transcript::found().finished;
 
 // Views of the table's texts, taken once at the start, so that each write costs the floor no more
 // than reading a pointer and a length.
@@ -58,6 +61,8 @@ void put(std::string_view text) {
 // The console over the queue's words, turn by turn.
 class Console {
 public:
+    explicit Console(transcript::Implemented finished) : done(finished) {}
+
     // The answer to one word, then the prompt for the next.
     void answer(std::string& word) {
         if (word != "x") {
@@ -73,7 +78,7 @@ public:
 
 private:
     void enqueue(std::string& word) {
-        if (!kDone.enqueue) {
+        if (!done.enqueue) {
             put(kEnqueueNotice);
             return;
         }
@@ -81,7 +86,7 @@ private:
     }
 
     bool isEmpty() {
-        if (!kDone.isEmpty) {
+        if (!done.isEmpty) {
             put(kIsEmptyNotice);
             return true;
         }
@@ -90,7 +95,7 @@ private:
 
     // Reached only once isEmpty has answered false, so there is a word to take.
     void dequeue() {
-        if (!kDone.dequeue) {
+        if (!done.dequeue) {
             put(kDequeuedNotice);
             put(kPlaceholderWord);
             return;
@@ -107,21 +112,42 @@ private:
             put(kEmptyQueue);
             return;
         }
-        transcript::makeQueueLine(line, words, kDone.printQueueNewToOld);
+        transcript::makeQueueLine(line, words, done.printQueueNewToOld);
         put(line);
     }
 
+    transcript::Implemented done;  // the operations finished
     std::deque<std::string> words; // the words held, oldest first
     std::string line;              // a line naming the words or their count, built for its write
 };
 
+// The operations that the arguments name finished; a name of none of them ends the run with
+// status 2.
+transcript::Implemented finishedOf(const std::vector<std::string>& names) {
+    transcript::Implemented done;
+    const auto& all = transcript::operations();
+    for (const std::string& name : names) {
+        const auto named =
+            std::find_if(all.begin(), all.end(), [&](const auto& o) { return name == o.name; });
+        if (named == all.end()) {
+            std::fputs(("floor: '" + name + "' is none of the queue's operations\n").c_str(),
+                       stderr);
+            std::exit(2);
+        }
+        done.*named->flag = true;
+    }
+    return done;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::vector<std::string> names(argv + 1, argv + argc); // NOLINT(*-pointer-arithmetic)
+    const transcript::Implemented finished = finishedOf(names);
     put(kStart);
     put(kPrompt);
     std::array<char, kReadSize> buffer{};
-    Console console;
+    Console console(finished);
     std::string word; // the word being read so far; empty between words
     while (true) {
         const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());

@@ -49,17 +49,16 @@ if(EXISTS ${SOURCE_DIR}/.git)
   qvs_step_done("git archive")
 endif()
 # Nor does the caller's environment choose CMake's generator, toolchain, launchers or way of
-# installing, nor the operations the configure takes as finished: those are the build directory's.
+# installing: those are the build directory's.
 foreach(variable CMAKE_GENERATOR CMAKE_GENERATOR_INSTANCE CMAKE_GENERATOR_PLATFORM
     CMAKE_GENERATOR_TOOLSET CMAKE_TOOLCHAIN_FILE CMAKE_CXX_COMPILER_LAUNCHER
-    CMAKE_CXX_LINKER_LAUNCHER CMAKE_INSTALL_MODE QVS_IMPLEMENTED)
+    CMAKE_CXX_LINKER_LAUNCHER CMAKE_INSTALL_MODE)
   unset(ENV{${variable}})
 endforeach()
-load_cache(${BUILD_DIR} READ_WITH_PREFIX build_ QVS_IMPLEMENTED)
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${source} -B ${stage}/build -DBUILD_TESTING=OFF
   -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_CXX_FLAGS=${CXX_FLAGS}
   -DCMAKE_EXE_LINKER_FLAGS=${LD_FLAGS} -DQVS_HARDENING=${HARDENING} -DQVS_GZIP=${GZIP} -DQVS_MAINTAINER=${MAINTAINER}
-  "-DQVS_IMPLEMENTED=${build_QVS_IMPLEMENTED}" -DQVS_PACKAGE_VERSION=${version} OUTPUT_QUIET
+  -DQVS_PACKAGE_VERSION=${version} OUTPUT_QUIET
   RESULTS_VARIABLE results)
 qvs_step_done(configure)
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${stage}/build RESULTS_VARIABLE results)

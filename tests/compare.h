@@ -1,13 +1,14 @@
 // How the suite compares what the program wrote with what it should have written. Every level
-// shows a failure in one form: where the two first differ, the whole line there of each, and what
-// to change when the writes hold the notice of a placeholder that the build's setting names
-// finished, or lack the notice of one it leaves a placeholder. Every failing case of a test
-// program that includes this file names that setting.
+// shows a failure in one form: where the two first differ, the whole line there of each, the call
+// of the queue whose output differs there, and what to change when the suite holds that operation
+// a placeholder because it writes its notice. Every test program that includes this file says, as
+// it starts and after each failing case, which operations it holds finished.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,57 +17,75 @@
 
 #include "transcript.h"
 
-#ifndef QVS_IMPLEMENTED_SETTING
-#error "the build names its setting: link the target with qvs_implemented"
-#endif
-
 namespace compare {
 
-// The build's setting, as its cache holds it, in the form a configure takes it.
-inline std::string setting() {
-    return std::string("QVS_IMPLEMENTED=\"") + QVS_IMPLEMENTED_SETTING + "\"";
-}
-
-// Prints a line after the failures of every failing case, and another, if given, as the test
-// program starts running its cases.
+// Prints a line after the failures of every failing case, and another as the test program starts
+// running its cases. Each line is made as it is printed, from what the test program knows by then;
+// an empty one is not printed.
 class Say : public ::testing::EmptyTestEventListener {
 public:
-    Say(std::string onFailure, std::string atStart)
-        : failure(std::move(onFailure)), start(std::move(atStart)) {}
+    using Line = std::function<std::string()>;
 
-    void OnTestProgramStart(const ::testing::UnitTest& /*unit*/) override {
-        if (!start.empty()) {
-            say(start);
-        }
-    }
+    Say(Line onFailure, Line atStart) : failure(std::move(onFailure)), start(std::move(atStart)) {}
+
+    void OnTestProgramStart(const ::testing::UnitTest& /*unit*/) override { say(start()); }
 
     void OnTestEnd(const ::testing::TestInfo& info) override {
         if (info.result()->Failed()) {
-            say(failure);
+            say(failure());
         }
     }
 
 private:
     // Through C's stdout, as GoogleTest prints; std::cout may be a test's own.
     static void say(const std::string& line) {
+        if (line.empty()) {
+            return;
+        }
         std::fputs((line + "\n").c_str(), stdout);
         std::fflush(stdout);
     }
 
-    std::string failure; // said after a failing case
-    std::string start;   // said as the cases start, or ""
+    Line failure; // makes what is said after a failing case
+    Line start;   // makes what is said as the cases start
 };
 
 // Adds a Say to the test program; true, so that a constant of the header can hold the result and
 // the line is added before GoogleTest's main runs.
-inline bool sayOnFailure(std::string onFailure, std::string atStart = "") {
+inline bool sayOnFailure(Say::Line onFailure, Say::Line atStart) {
     ::testing::UnitTest::GetInstance()->listeners().Append(
         new Say(std::move(onFailure), std::move(atStart)));
     return true;
 }
 
-inline const bool kSettingSaid =
-    sayOnFailure("This build's setting, which the expected writes follow: " + setting());
+// Which operations the test program holds finished, as the level learnt them from the program.
+inline std::string held() {
+    return "The queue's operations, as this test program found them in the program: " +
+           transcript::describe(transcript::found());
+}
+
+inline const bool kHeldSaid = sayOnFailure(held, held);
+
+// What a test program says when the program's run over transcript::kProbe, from which it learns
+// what is finished, did not end in its last prompt.
+inline std::string probeFailed(const std::string& probed) {
+    return "The program's run over " + ::testing::PrintToString(transcript::kProbe) +
+           ", from which this test program learns what is finished, did not end in its last "
+           "prompt, so every operation is held a placeholder. It wrote " +
+           ::testing::PrintToString(probed.substr(0, 400));
+}
+
+// Holds in found() what the program wrote for transcript::kProbe, as a level that runs it learns
+// what is finished; true, for a constant of the level to hold. A run that did not end in its last
+// prompt tells nothing, and the test program says so.
+inline bool learn(const std::string& probed) {
+    transcript::found() = transcript::foundIn(probed);
+    if (transcript::probeEnded(probed)) {
+        return true;
+    }
+    return sayOnFailure([probed] { return probeFailed(probed); },
+                        [probed] { return probeFailed(probed); });
+}
 
 // The longest line shown whole; of a longer one, the bytes around the difference.
 constexpr std::size_t kLongestShown = 240;
@@ -112,52 +131,35 @@ inline std::size_t firstDifference(const std::string& a, const std::string& b) {
     return static_cast<std::size_t>(first.first - a.begin());
 }
 
-// What to change when `actual` holds the notice of a placeholder that the setting names finished;
-// failing that, when it lacks one that the setting leaves a placeholder and that `expected` holds
-// where the two first differ, at byte `at`. A notice is sought without its newline, which a
-// terminal or Windows writes as a carriage return and a newline.
-inline std::string whatToChange(const std::string& actual, const std::string& expected,
-                                std::size_t at) {
-    struct Placeholder {
-        const char* name;          // the operation
-        const std::string& notice; // what its placeholder writes
-        bool named;                // the setting names it finished
-    };
-    const transcript::Implemented named = transcript::found().finished;
-    const std::vector<Placeholder> placeholders = {
-        {"enqueue", transcript::kEnqueueNotice, named.enqueue},
-        {"dequeue", transcript::kDequeueNotice, named.dequeue},
-        {"isEmpty", transcript::kIsEmptyNotice, named.isEmpty},
-        {"printQueueNewToOld", transcript::kPrintQueueNotice, named.printQueueNewToOld}};
-    std::string held;
-    std::string lacked;
-    for (const Placeholder& p : placeholders) {
-        const std::string notice = p.notice.substr(0, p.notice.size() - 1);
-        const bool holds = actual.find(notice) != std::string::npos;
-        if (holds && p.named) {
-            held += "\nThe writes hold `" + notice + "`, yet QVS_IMPLEMENTED names " + p.name +
-                    ": finish it in main.cpp, or take it out of QVS_IMPLEMENTED.";
-        }
-        const std::size_t from = at < notice.size() ? 0 : at - notice.size() + 1;
-        if (!holds && !p.named && expected.find(notice, from) <= at) {
-            lacked += "\nThe writes lack `" + notice + "`, yet QVS_IMPLEMENTED leaves " + p.name +
-                      " a placeholder: if it is finished in main.cpp, name it in QVS_IMPLEMENTED.";
+// What to change when `actual` holds the notice of an operation that the suite holds finished,
+// as its notice did not show in the run it learnt that from: an operation that writes its notice
+// only at times. A notice is sought without its newline, which a terminal or Windows writes as a
+// carriage return and a newline.
+inline std::string noticesLeft(const std::string& actual) {
+    std::string left;
+    for (const transcript::Operation& o : transcript::operations()) {
+        const std::string notice(transcript::bare(o.notice));
+        if (transcript::found().finished.*o.flag && actual.find(notice) != std::string::npos) {
+            left += "\nThe writes hold `" + notice + "`, yet " + o.name +
+                    " did not write it where this test program learnt what is finished, and is "
+                    "held finished: take the notice out of main.cpp.";
         }
     }
-    return held.empty() ? lacked : held;
+    return left;
 }
 
 // The failure's form at every level: a first line saying where, the line there of each, and what
-// to change, if the notices tell.
+// the calls and the notices tell.
 inline ::testing::AssertionResult differ(const std::string& where, const std::string& expectedLine,
-                                         const std::string& actualLine, const std::string& change) {
-    return ::testing::AssertionFailure() << where << ":\n  expected: " << expectedLine
-                                         << "\n  actual:   " << actualLine << change;
+                                         const std::string& actualLine, const std::string& told) {
+    return ::testing::AssertionFailure()
+           << where << ":\n  expected: " << expectedLine << "\n  actual:   " << actualLine << told;
 }
 
-// Whether the bytes are the expected ones.
-inline ::testing::AssertionResult sameBytes(const std::string& actual,
-                                            const std::string& expected) {
+// Whether the bytes are the expected ones; where `run` is the model's run that wrote them, a
+// failure names the call that wrote the bytes where they first differ.
+inline ::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected,
+                                            const transcript::Output* run = nullptr) {
     if (actual == expected) {
         return ::testing::AssertionSuccess();
     }
@@ -167,7 +169,14 @@ inline ::testing::AssertionResult sameBytes(const std::string& actual,
                       ", in line " + std::to_string(line + 1) + " (" +
                       std::to_string(expected.size()) + " bytes expected, " +
                       std::to_string(actual.size()) + " seen)",
-                  lineAt(expected, at), lineAt(actual, at), whatToChange(actual, expected, at));
+                  lineAt(expected, at), lineAt(actual, at),
+                  (run != nullptr ? transcript::blame(*run, at) : "") + noticesLeft(actual));
+}
+
+// Whether the bytes are those of the model's run, naming the call where they first differ.
+inline ::testing::AssertionResult sameBytes(const std::string& actual,
+                                            const transcript::Output& run) {
+    return sameBytes(actual, transcript::joined(run.writes), &run);
 }
 
 // The longest write that leaves the program whole at the system. GNU libstdc++ hands a piece of
@@ -177,10 +186,12 @@ inline ::testing::AssertionResult sameBytes(const std::string& actual,
 constexpr std::size_t kWholeWrite = 1023;
 
 // Whether the writes seen are the expected ones: each expected write of up to `whole` bytes seen
-// as it is, each longer one as the writes that together make it.
+// as it is, each longer one as the writes that together make it. Where `run` is the model's run
+// that made them, a failure names the call that wrote the bytes where they first differ.
 inline ::testing::AssertionResult sameWrites(const std::vector<std::string>& seen,
                                              const std::vector<std::string>& expected,
-                                             std::size_t whole = kWholeWrite) {
+                                             std::size_t whole = kWholeWrite,
+                                             const transcript::Output* run = nullptr) {
     std::vector<std::string> actual;
     for (std::size_t i = 0; i < seen.size(); ++i) {
         const std::size_t size =
@@ -206,12 +217,20 @@ inline ::testing::AssertionResult sameWrites(const std::vector<std::string>& see
     for (std::size_t i = 0; i < at && i < expected.size(); ++i) {
         before += expected[i].size();
     }
-    return differ(
-        "The writes first differ from the expected ones at write " + std::to_string(at) +
-            ", in its line " + std::to_string(line + 1) + " (" + std::to_string(expected.size()) +
-            " writes expected, " + std::to_string(actual.size()) + " seen)",
-        lineAt(e, byte), lineAt(a, byte),
-        whatToChange(transcript::joined(actual), transcript::joined(expected), before + byte));
+    return differ("The writes first differ from the expected ones at write " + std::to_string(at) +
+                      ", in its line " + std::to_string(line + 1) + " (" +
+                      std::to_string(expected.size()) + " writes expected, " +
+                      std::to_string(actual.size()) + " seen)",
+                  lineAt(e, byte), lineAt(a, byte),
+                  (run != nullptr ? transcript::blame(*run, before + byte) : "") +
+                      noticesLeft(transcript::joined(actual)));
+}
+
+// Whether the writes seen are those of the model's run, naming the call where they first differ.
+inline ::testing::AssertionResult sameWrites(const std::vector<std::string>& seen,
+                                             const transcript::Output& run,
+                                             std::size_t whole = kWholeWrite) {
+    return sameWrites(seen, run.writes, whole, &run);
 }
 
 } // namespace compare

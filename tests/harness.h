@@ -5,6 +5,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
@@ -45,11 +46,14 @@ inline std::string programUnderTest() {
 // Every failing case names the program it ran, and a run of another copy than this build's says
 // so as it starts, since a copy that passes says nothing of the program this build made.
 inline const bool kProgramSaid =
-    compare::sayOnFailure("The program the case ran: " + programUnderTest(),
-                          programUnderTest() == QVS_PROGRAM
-                              ? ""
-                              : "The tests run " + programUnderTest() +
-                                    ", which QVS_PROGRAM names, not this build's " + QVS_PROGRAM);
+    compare::sayOnFailure([] { return "The program the case ran: " + programUnderTest(); },
+                          []() -> std::string {
+                              if (programUnderTest() == QVS_PROGRAM) {
+                                  return "";
+                              }
+                              return "The tests run " + programUnderTest() +
+                                     ", which QVS_PROGRAM names, not this build's " + QVS_PROGRAM;
+                          });
 
 } // namespace harness
 
@@ -206,6 +210,53 @@ inline bool readSome(int fd, std::string& into) {
     into.append(buffer.data(), static_cast<std::size_t>(n));
     return true;
 }
+
+// ---- What is finished ------------------------------------------------------------------------
+
+// What the program under test writes for transcript::kProbe, through a pipe that holds the whole
+// input before the program starts, so that no write of ours can meet a program that has gone. A
+// run that passes the time limit is killed, and gives what it wrote by then.
+inline std::string probed() {
+    std::array<int, 2> in{-1, -1};
+    std::array<int, 2> out{-1, -1};
+    if (pipe(in.data()) != 0 || pipe(out.data()) != 0) {
+        return "";
+    }
+    for (const int fd : {in[0], in[1], out[0], out[1]}) {
+        closeOnExec(fd);
+    }
+    const std::string& input = transcript::kProbe;
+    const bool written =
+        write(in[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+    close(in[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Process program;
+    if (written) {
+        program.start({programUnderTest()}, actions, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    makeNonBlocking(out[0]);
+    std::string output;
+    const Clock::time_point deadline = Clock::now() + kRunLimit;
+    bool more = program.started();
+    while (more && Clock::now() < deadline) {
+        pollfd p{out[0], POLLIN, 0};
+        more = poll(&p, 1, 50) <= 0 || readSome(out[0], output);
+    }
+    close(out[0]);
+    program.stop();
+    program.wait();
+    return output;
+}
+
+// The operations finished, learnt from the program under test as the test program starts.
+inline const bool kLearnt = compare::learn(probed());
 
 } // namespace harness
 

@@ -249,8 +249,7 @@ case_docs_show_what_the_program_writes() {
 }
 
 # A worktree of another clone, under odd paths and umask, with a hostile git configuration and
-# environment (a bogus QVS_IMPLEMENTED among it), an untracked file and a stale build of an edit:
-# the same package and tarball.
+# environment, an untracked file and a stale build of an edit: the same package and tarball.
 case_every_clone_makes_the_same_bytes() {
   need "${built_tools[@]}"
   local other="$work/other \$HOME [1]" tree config=$work/gitconfig file out
@@ -268,7 +267,7 @@ case_every_clone_makes_the_same_bytes() {
   (umask 022 && configure "$tree" "$out" && echo "int unpackaged;" >>"$tree/main.cpp" \
     && target "$out" queue_via_stacks && cp -p "$other/main.cpp" "$tree/main.cpp" \
     && LDFLAGS=-Wl,--build-id=none CMAKE_GENERATOR="Ninja Multi-Config" CMAKE_INSTALL_MODE=ABS_SYMLINK \
-      QVS_IMPLEMENTED=Bogus target "$out" deb && target "$out" package_source)
+      target "$out" deb && target "$out" package_source)
   for file in "$built"/deb/*.deb "$built"/*.tar.gz; do
     cmp "$file" "$out/${file#"$built"/}"
   done

@@ -296,9 +296,9 @@ class Runs : public ::testing::TestWithParam<Case> {};
 // A run killed once its output went astray has failed already, and has no exit status of its own.
 TEST_P(Runs, BytesThroughAPipe) {
     const Case& c = GetParam();
-    const std::string expected = joined(c.writes());
-    const Outcome o = run(c.input.make(), inputFor(c.source), Output::Pipe, expected);
-    EXPECT_TRUE(compare::sameBytes(o.out, expected));
+    const transcript::Output model = c.run();
+    const Outcome o = run(c.input.make(), inputFor(c.source), Output::Pipe, joined(model.writes));
+    EXPECT_TRUE(compare::sameBytes(o.out, model));
     EXPECT_EQ(o.err, "");
     if (!o.astray) {
         EXPECT_EQ(o.status, c.status) << endedBy(o);
@@ -318,9 +318,9 @@ TEST_P(Messages, WritesIntoASocket) {
                         "this system's may join them";
     }
     const Case& c = GetParam();
-    const Writes writes = c.writes();
-    const Outcome o = run(c.input.make(), inputFor(c.source), Output::Socket, joined(writes));
-    EXPECT_TRUE(compare::sameWrites(o.writes, writes));
+    const transcript::Output model = c.run();
+    const Outcome o = run(c.input.make(), inputFor(c.source), Output::Socket, joined(model.writes));
+    EXPECT_TRUE(compare::sameWrites(o.writes, model));
     EXPECT_EQ(o.err, "");
     if (!o.astray) {
         EXPECT_EQ(o.status, c.status) << endedBy(o);
@@ -367,7 +367,8 @@ TEST(Ending, AReaderThatGoesAwayEndsTheRunBySigpipe) {
 // Whether the program's output comes to be `expected`, with nothing on standard error: waits
 // until as much has arrived, or until what has arrived can no longer be its start, or until the
 // time limit passes.
-::testing::AssertionResult arrives(Child& child, const std::string& expected) {
+::testing::AssertionResult arrives(Child& child, const transcript::Output& model) {
+    const std::string expected = joined(model.writes);
     const bool inTime = child.pumpUntil([&] {
         return child.out.size() >= expected.size() || child.ended() || child.astray(expected);
     });
@@ -375,7 +376,7 @@ TEST(Ending, AReaderThatGoesAwayEndsTheRunBySigpipe) {
         return ::testing::AssertionFailure()
                << "the program wrote on standard error: " << ::testing::PrintToString(child.err);
     }
-    ::testing::AssertionResult same = compare::sameBytes(child.out, expected);
+    ::testing::AssertionResult same = compare::sameBytes(child.out, model);
     if (!same && !inTime) {
         same << "\n  after waiting " << harness::kRunLimit.count() << " s";
     }
@@ -391,17 +392,17 @@ TEST(Conversation, EachPromptArrivesBeforeTheNextWordIsSent) {
     Child child(Input::Pipe, Output::Pipe);
     ASSERT_TRUE(child.started());
     std::string input; // everything sent so far
-    ASSERT_TRUE(arrives(child, outputFor(input))) << "\n  before anything was sent";
+    ASSERT_TRUE(arrives(child, runOf(input))) << "\n  before anything was sent";
 
     for (const std::string word : {"apple", "x", "pear"}) {
         child.send(word + "\n");
         input += word + "\n";
-        ASSERT_TRUE(arrives(child, outputFor(input)))
+        ASSERT_TRUE(arrives(child, runOf(input)))
             << "\n  after sending " << ::testing::PrintToString(input);
     }
 
     const Outcome o = child.finish(outputFor(input));
-    EXPECT_TRUE(compare::sameBytes(o.out, outputFor(input)))
+    EXPECT_TRUE(compare::sameBytes(o.out, runOf(input)))
         << "\n  nothing more after the end of the input";
     EXPECT_EQ(o.err, "");
     if (!o.astray) {

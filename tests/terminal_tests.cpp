@@ -439,7 +439,7 @@ TEST_P(Typed, WritesAreOneForEachLineAndPrompt) {
     }
     std::ifstream trace(log);
     ASSERT_TRUE(trace) << "strace wrote no log to " << log;
-    EXPECT_TRUE(compare::sameWrites(writesToStandardOutput(trace), c.writes()));
+    EXPECT_TRUE(compare::sameWrites(writesToStandardOutput(trace), c.run()));
     std::remove(log.c_str());
 }
 

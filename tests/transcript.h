@@ -76,22 +76,16 @@ inline std::string joined(const Writes& writes) {
     return all;
 }
 
-// ---- The operations finished ---------------------------------------------------------------
+// ---- The operations finished -------------------------------------------------------------------
 
-// Which of the queue's operations are finished rather than placeholders: the build's setting
-// QVS_IMPLEMENTED, which reaches every test as one definition QVS_IMPLEMENTED_<OPERATION> of 0 or
-// 1 for each operation.
+// Which of the queue's operations are finished rather than placeholders. A test program learns it
+// from the program under test as it starts.
 struct Implemented {
     bool enqueue = false;            // stores the word and writes nothing
     bool dequeue = false;            // takes the oldest word off and returns it, writing nothing
     bool isEmpty = false;            // answers from the words held and writes nothing
     bool printQueueNewToOld = false; // lists the words held, newest first
 };
-
-#if !defined(QVS_IMPLEMENTED_ENQUEUE) || !defined(QVS_IMPLEMENTED_DEQUEUE) ||                      \
-    !defined(QVS_IMPLEMENTED_ISEMPTY) || !defined(QVS_IMPLEMENTED_PRINTQUEUENEWTOOLD)
-#error "the build names the finished operations: link the target with qvs_implemented"
-#endif
 
 // What the suite holds of the program under test: which operations are finished, and which it
 // could tell at all. A test program learns it from the program as it starts, and every expected
@@ -101,11 +95,91 @@ struct Found {
     Implemented seen;     // told apart at this level; what is not seen changes no expected write
 };
 
+// Until a level learns otherwise, every operation is a placeholder.
 inline Found& found() {
-    static Found held{{QVS_IMPLEMENTED_ENQUEUE != 0, QVS_IMPLEMENTED_DEQUEUE != 0,
-                       QVS_IMPLEMENTED_ISEMPTY != 0, QVS_IMPLEMENTED_PRINTQUEUENEWTOOLD != 0},
-                      {true, true, true, true}};
+    static Found held{{}, {true, true, true, true}};
     return held;
+}
+
+// The queue's operations that the console calls, in the order the class declares them.
+enum class Op { Enqueue, Dequeue, IsEmpty, PrintQueueNewToOld };
+
+// What the suite knows of one operation.
+struct Operation {
+    const char* name;          // as main.cpp names it
+    const std::string& notice; // what its placeholder writes
+    bool Implemented::*flag;   // where an Implemented holds it
+};
+
+inline const std::vector<Operation>& operations() {
+    static const std::vector<Operation> all = {
+        {"enqueue", kEnqueueNotice, &Implemented::enqueue},
+        {"dequeue", kDequeueNotice, &Implemented::dequeue},
+        {"isEmpty", kIsEmptyNotice, &Implemented::isEmpty},
+        {"printQueueNewToOld", kPrintQueueNotice, &Implemented::printQueueNewToOld}};
+    return all;
+}
+
+inline const Operation& operation(Op op) { return operations()[static_cast<std::size_t>(op)]; }
+
+// A notice without its newline, which a terminal or Windows writes as a carriage return and a
+// newline.
+inline std::string_view bare(const std::string& notice) {
+    return std::string_view(notice).substr(0, notice.size() - 1);
+}
+
+// The input of the run from which a level learns what is finished: a word to enqueue, which holds
+// no notice, then a dequeue request.
+inline const std::string kProbe = "probe x\n";
+
+// Whether a run over kProbe got to its end: its output ends in the last prompt.
+inline bool probeEnded(std::string_view output) {
+    const std::string_view lastPrompt = std::string_view(kPrompt).substr(1);
+    return output.size() >= lastPrompt.size() &&
+           output.substr(output.size() - lastPrompt.size()) == lastPrompt;
+}
+
+// What a run over kProbe shows. Each operation that writes its notice there is a placeholder, each
+// that does not is finished. Through the console, printQueueNewToOld shows its notice only once
+// enqueue stores words, and dequeue only once isEmpty can answer false too: until then they are not
+// seen, and held placeholders, which the console then never reaches. A run that does not end in
+// its last prompt shows nothing, and every operation stays a placeholder.
+inline Found foundIn(std::string_view output) {
+    Found f{{}, {true, true, true, true}};
+    if (!probeEnded(output)) {
+        return f;
+    }
+    const auto finished = [&](Op op) {
+        return output.find(bare(operation(op).notice)) == std::string_view::npos;
+    };
+    f.finished.enqueue = finished(Op::Enqueue);
+    f.finished.isEmpty = finished(Op::IsEmpty);
+    f.seen.printQueueNewToOld = f.finished.enqueue;
+    f.finished.printQueueNewToOld = f.seen.printQueueNewToOld && finished(Op::PrintQueueNewToOld);
+    f.seen.dequeue = f.finished.enqueue && f.finished.isEmpty;
+    f.finished.dequeue = f.seen.dequeue && finished(Op::Dequeue);
+    return f;
+}
+
+// What a level holds, in one line: the operations finished, the placeholders, and those it
+// cannot see.
+inline std::string describe(const Found& f) {
+    std::string finished;
+    std::string placeholders;
+    std::string unseen;
+    for (const Operation& o : operations()) {
+        std::string& into =
+            !(f.seen.*o.flag) ? unseen : (f.finished.*o.flag ? finished : placeholders);
+        into += (into.empty() ? "" : ", ") + std::string(o.name);
+    }
+    std::string line = "finished: " + (finished.empty() ? "none" : finished);
+    if (!placeholders.empty()) {
+        line += "; placeholders: " + placeholders;
+    }
+    if (!unseen.empty()) {
+        line += "; not seen at this level: " + unseen;
+    }
+    return line;
 }
 
 // Whether a run writes the words it reads: in the queue's line, or after "Dequeued ", which
@@ -116,14 +190,35 @@ inline bool echoesWords(Implemented done) {
 
 // ---- The model: the program's output, its queue and its console -------------------------------
 
+// One call of a queue's operation in a run, and the stretch of the run's output that it accounts
+// for: what it wrote itself, then what the console wrote to show its answer.
+struct Call {
+    Op op;             // the operation called
+    std::size_t turn;  // the console's turn, from 1; 0 outside the console
+    std::string word;  // the turn's word, cut short
+    std::size_t from;  // the bytes of output before the call
+    std::size_t to;    // the bytes of output as it returned
+    std::size_t shown; // the bytes of output once the console had shown its answer
+};
+
 // Output as the program makes it: text waits in the stream's buffer until a flush hands it to the
-// system as one write.
+// system as one write. It keeps the calls of the queue's operations that wrote it, so that a
+// failure can name the call where the program's output first differs.
 struct Output {
-    Writes writes;       // what has been handed over, write by write
-    std::string pending; // written since the last flush
+    Writes writes;           // what has been handed over, write by write
+    std::string pending;     // written since the last flush
+    std::size_t size = 0;    // the bytes written, flushed or not
+    std::vector<Call> calls; // the queue's calls, in order
+    std::size_t turn = 0;    // the console's turn, for the calls to name
+    std::string word;        // its word, cut short
+
+    static constexpr std::size_t kWordKept = 40; // the bytes of a word that a call keeps
 
     // Adds text to the buffer, as `std::cout << text` does.
-    void put(std::string_view text) { pending += text; }
+    void put(std::string_view text) {
+        pending += text;
+        size += text.size();
+    }
 
     // Hands the buffer over as one write; an empty buffer makes none.
     void flush() {
@@ -138,6 +233,31 @@ struct Output {
         put(text);
         flush();
     }
+
+    // Starts a turn of the console, over this word.
+    void startTurn(const std::string& s) {
+        ++turn;
+        word = s.substr(0, kWordKept);
+    }
+
+    // Marks what the console has written since the last call returned as that call's answer shown.
+    void showing() { calls.back().shown = size; }
+};
+
+// Marks in the output the stretch that one call of an operation writes, from its start to its
+// return.
+class Marking {
+public:
+    Marking(Output& output, Op op) : out(output), call(output.calls.size()) {
+        out.calls.push_back({op, out.turn, out.word, out.size, out.size, out.size});
+    }
+    ~Marking() { out.calls[call].to = out.calls[call].shown = out.size; }
+    Marking(const Marking&) = delete;
+    Marking& operator=(const Marking&) = delete;
+
+private:
+    Output& out;      // where the call writes
+    std::size_t call; // its place in out.calls
 };
 
 // Makes `line` the line printQueueNewToOld writes for a queue holding these words, oldest first:
@@ -180,6 +300,7 @@ public:
     }
 
     void enqueue(const std::string& s) {
+        const Marking call(out, Op::Enqueue);
         if (!done.enqueue) {
             out.line(kEnqueueNotice);
             return;
@@ -188,6 +309,7 @@ public:
     }
 
     std::string dequeue() {
+        const Marking call(out, Op::Dequeue);
         if (words.empty()) {
             out.line(kDequeueEmpty);
             return "";
@@ -202,6 +324,7 @@ public:
     }
 
     bool isEmpty() {
+        const Marking call(out, Op::IsEmpty);
         if (!done.isEmpty) {
             out.line(kIsEmptyNotice);
             return true;
@@ -211,7 +334,10 @@ public:
 
     std::size_t getSize() const { return words.size(); }
 
-    void printQueueNewToOld() { out.line(queueLine(words, done.printQueueNewToOld)); }
+    void printQueueNewToOld() {
+        const Marking call(out, Op::PrintQueueNewToOld);
+        out.line(queueLine(words, done.printQueueNewToOld));
+    }
 
     // Puts a word at the back without a call of enqueue, as a test that fills the program's
     // queue through its stacks does.
@@ -240,30 +366,39 @@ inline std::vector<std::string> wordsOf(std::string_view input) {
     return words;
 }
 
-// The writes of a run that reads this input to its end, turn by turn as the console takes them:
-// the banner waits for the queue's first line; each prompt leaves as the program waits for a
-// word; "Dequeued " waits for what follows it on its line.
-inline Writes writesFor(std::string_view input, Implemented done = found().finished) {
+// A run that reads this input to its end, turn by turn as the console takes them: the banner
+// waits for the queue's first line; each prompt leaves as the program waits for a word;
+// "Dequeued " waits for what follows it on its line.
+inline Output runOf(std::string_view input, Implemented done = found().finished) {
     Output out;
     out.put(kBanner);
     Queue q(out, done);
     for (const std::string& s : wordsOf(input)) {
+        out.startTurn(s);
         out.put(kPrompt);
         out.flush();
         if (s != "x") {
             q.enqueue(s);
         } else if (q.isEmpty()) {
             out.line(kSorry);
+            out.showing();
         } else {
             out.put(kDequeued);
+            out.showing();
             out.put(q.dequeue());
             out.line("\n");
+            out.showing();
         }
         q.printQueueNewToOld();
     }
     out.put(kPrompt);
     out.flush();
-    return out.writes;
+    return out;
+}
+
+// The writes of a run that reads this input to its end.
+inline Writes writesFor(std::string_view input, Implemented done = found().finished) {
+    return runOf(input, done).writes;
 }
 
 // The complete output of a run that reads this input to its end.
@@ -287,6 +422,100 @@ inline std::string withCrLf(std::string_view text) {
         shown += c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1);
     }
     return shown;
+}
+
+// The run with each newline of its output as a carriage return and a newline, as a terminal shows
+// it and a text stream of Windows' C library writes it; its calls stretch as their bytes do.
+inline Output withCrLf(const Output& run) {
+    Output crlf;
+    for (const std::string& w : run.writes) {
+        crlf.writes.push_back(withCrLf(w));
+    }
+    const std::string text = joined(run.writes);
+    std::size_t counted = 0;  // the bytes of text whose newlines are counted
+    std::size_t newlines = 0; // the newlines among them
+    // Where byte `at` of the text lies once its newlines have grown; the calls ask in order.
+    const auto moved = [&](std::size_t at) {
+        for (; counted < at; ++counted) {
+            newlines += text[counted] == '\n' ? 1 : 0;
+        }
+        return at + newlines;
+    };
+    for (Call c : run.calls) {
+        c.from = moved(c.from);
+        c.to = moved(c.to);
+        c.shown = moved(c.shown);
+        crlf.calls.push_back(std::move(c));
+    }
+    crlf.size = moved(run.size);
+    return crlf;
+}
+
+// ---- What a difference says --------------------------------------------------------------------
+
+// The calls of a run that account for its output at byte `at`: those that ran as that byte was
+// written, or that returned just before it; failing those, the one whose answer the console was
+// showing there. None where the console's own text stands, such as a prompt.
+inline std::vector<Call> callsAt(const Output& run, std::size_t at) {
+    std::vector<Call> running;
+    std::vector<Call> shown;
+    for (const Call& c : run.calls) {
+        if (c.from <= at && at <= c.to) {
+            running.push_back(c);
+        } else if (c.to <= at && at < c.shown) {
+            shown.push_back(c);
+        }
+    }
+    return running.empty() ? shown : running;
+}
+
+// The word in quotes where it is short and printable, as a failure names a turn by it.
+inline std::string quoted(const std::string& word) {
+    const bool plain =
+        std::all_of(word.begin(), word.end(), [](char c) { return c > ' ' && c <= '~'; });
+    return plain && word.size() < Output::kWordKept ? " (\"" + word + "\")" : "";
+}
+
+// How the suite holds an operation, in a few words.
+inline std::string heldAs(const Found& f, const Operation& o) {
+    if (!(f.seen.*o.flag)) {
+        return "not seen at this level";
+    }
+    return f.finished.*o.flag ? "finished" : "a placeholder";
+}
+
+// What a difference from the run at byte `at` of its output says of the program: the calls whose
+// output first differs, and what to change where the suite holds one a placeholder, or cannot see
+// it. "" where no call accounts for that byte.
+inline std::string blame(const Output& run, std::size_t at, const Found& f = found()) {
+    const std::vector<Call> calls = callsAt(run, at);
+    if (calls.empty()) {
+        return "";
+    }
+    std::string said = "\nThe difference is in ";
+    said += calls.front().turn == 0 ? std::string("a call")
+                                    : "turn " + std::to_string(calls.front().turn) +
+                                          quoted(calls.front().word) + ", in the call";
+    said += calls.size() > 1 ? "s of " : " of ";
+    std::string advice;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const Operation& o = operation(calls[i].op);
+        said += std::string(i == 0 ? "" : " or ") + o.name + " (" + heldAs(f, o) + ")";
+        if (!(f.seen.*o.flag)) {
+            advice += "\n" + std::string(o.name) +
+                      " is not seen at this level: through the console its notice shows only once "
+                      "enqueue stores words, and enqueue writes `" +
+                      std::string(bare(kEnqueueNotice)) +
+                      "`, so the suite holds it a placeholder, which stores none. If enqueue is "
+                      "finished, take that notice out of main.cpp.";
+        } else if (!(f.finished.*o.flag)) {
+            advice += "\n" + std::string(o.name) + " writes `" + std::string(bare(o.notice)) +
+                      "`, so the suite holds it to its placeholder in full. If " + o.name +
+                      " is finished and does more than its placeholder, take the notice out of "
+                      "main.cpp.";
+        }
+    }
+    return said + "." + advice;
 }
 
 // ---- The table of runs -------------------------------------------------------------------------
@@ -339,8 +568,10 @@ struct Case {
 
     static constexpr std::size_t kMostTyped = 256; // the longest input that a person types
 
-    // What the run writes, write by write, with the operations finished that the build names.
-    Writes writes() const { return writesFor(input.make()); }
+    // What the run writes, write by write, with the calls that write it, as found() holds the
+    // operations.
+    Output run() const { return runOf(input.make()); }
+    Writes writes() const { return run().writes; }
 
     // Whether a person could type the input at a terminal: printable ASCII in short lines.
     bool typable() const {

@@ -27,6 +27,7 @@ namespace {
 struct Outcome {
     std::string out;     // everything written to standard output
     std::string err;     // everything written to standard error
+    std::string failure; // why the program could not be started, or ""
     int status = -1;     // the exit status, or -1 if the program never started
     bool hung = false;   // the run passed the time limit and was ended
     bool astray = false; // the run was ended once its output could no longer be the expected
@@ -63,14 +64,15 @@ struct Pipe {
 };
 
 // Reads what the pipe's read end gives until the other end is closed, or until what it has read
-// can no longer be the start of `expected`: output is only ever added to. False in that case.
-bool readAll(HANDLE from, std::string& into, const std::string& expected) {
+// can no longer be the start of `expected`, if one is given: output is only ever added to. False
+// in that case.
+bool readAll(HANDLE from, std::string& into, const std::string* expected) {
     std::vector<char> buffer(std::size_t{64} * 1024);
     DWORD n = 0;
     while (ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr) && n > 0) {
         const std::size_t before = into.size();
         into.append(buffer.data(), n);
-        if (!compare::mayBecome(into, expected, before)) {
+        if (expected != nullptr && !compare::mayBecome(into, *expected, before)) {
             return false;
         }
     }
@@ -79,10 +81,10 @@ bool readAll(HANDLE from, std::string& into, const std::string& expected) {
 
 // Runs the program with the input on a pipe as its standard input and with pipes as its standard
 // output and error. Writing the input and reading each output go on in threads of their own, so
-// that neither side can stall the other; a program whose output goes astray of `expected`, or
-// whose standard error is written to, is ended at once, and one that passes the time limit too,
-// which closes its ends of the pipes.
-Outcome run(const std::string& input, const std::string& expected) {
+// that neither side can stall the other; a program whose output goes astray of `expected`, if one
+// is given, or whose standard error is written to, is ended at once, and one that passes the time
+// limit too, which closes its ends of the pipes.
+Outcome run(const std::string& input, const std::string* expected) {
     Pipe in(true);
     Pipe out(false);
     Pipe err(false);
@@ -99,7 +101,7 @@ Outcome run(const std::string& input, const std::string& expected) {
     Outcome o;
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &process)) {
-        ADD_FAILURE() << "could not start " << command << ": error " << GetLastError();
+        o.failure = "could not start " + command + ": error " + std::to_string(GetLastError());
         return o;
     }
     CloseHandle(process.hThread);
@@ -120,14 +122,15 @@ Outcome run(const std::string& input, const std::string& expected) {
     });
     std::atomic<bool> astray{false};
     const auto reader = [&process, &astray](const Pipe& from, std::string& into,
-                                            const std::string& wanted) {
+                                            const std::string* wanted) {
         if (!readAll(from.read.handle, into, wanted)) {
             astray = true;
             TerminateProcess(process.hProcess, 1);
         }
     };
-    std::thread errors(reader, std::cref(err), std::ref(o.err), std::string());
-    std::thread output(reader, std::cref(out), std::ref(o.out), std::cref(expected));
+    const std::string nothing;
+    std::thread errors(reader, std::cref(err), std::ref(o.err), &nothing);
+    std::thread output(reader, std::cref(out), std::ref(o.out), expected);
 
     const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(harness::kRunLimit);
     o.hung =
@@ -144,10 +147,11 @@ Outcome run(const std::string& input, const std::string& expected) {
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hProcess);
     o.status = static_cast<int>(status);
-    EXPECT_FALSE(o.hung) << "the run passed the harness's limit of " << harness::kRunLimit.count()
-                         << " s and was ended, having written " << o.out.size() << " bytes";
     return o;
 }
+
+// The operations finished, learnt from the program as the test program starts.
+const bool kLearnt = compare::learn(run(kProbe, nullptr).out);
 
 // The rows whose input is bytes, which a pipe carries.
 std::vector<Case> pipeRows() {
@@ -166,9 +170,13 @@ class Runs : public ::testing::TestWithParam<Case> {};
 TEST_P(Runs, BytesThroughAPipe) {
     const Case& c = GetParam();
     const std::string input = c.input.make();
-    const std::string expected = withCrLf(outputFor(input));
-    const Outcome o = run(input, expected);
-    EXPECT_TRUE(compare::sameBytes(o.out, expected));
+    const transcript::Output model = withCrLf(runOf(input));
+    const std::string expected = joined(model.writes);
+    const Outcome o = run(input, &expected);
+    ASSERT_EQ(o.failure, "");
+    EXPECT_FALSE(o.hung) << "the run passed the harness's limit of " << harness::kRunLimit.count()
+                         << " s and was ended, having written " << o.out.size() << " bytes";
+    EXPECT_TRUE(compare::sameBytes(o.out, model));
     EXPECT_EQ(o.err, "");
     if (!o.astray) {
         EXPECT_EQ(o.status, c.status);
