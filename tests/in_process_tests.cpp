@@ -1,7 +1,7 @@
 // The stack, the queue and the console loop, tested in-process against the classes the program
-// is built from, which program_in_process.h brings in with the entry point renamed. It is compiled
-// with -fno-access-control, so that the tests can set up the states that only an implemented
-// queue would bring about (a filled q, a count with no chain behind it) and look at the chain.
+// is built from, which program_classes.h reaches from a file of their own. Through it the tests
+// set up the states that only an implemented queue would bring about (a filled q, a count with no
+// chain behind it) and look at the chain.
 
 #include <algorithm>
 #include <cstddef>
@@ -29,9 +29,13 @@
 #include <gtest/gtest.h>
 
 #include "compare.h"
-#include "program_in_process.h"
+#include "program_classes.h"
 #include "transcript.h"
+#include "write_recorder.h"
 
+using program::Queue;
+using program::Stack;
+using program::StackView;
 using transcript::Case;
 using transcript::Implemented;
 using transcript::Source;
@@ -132,15 +136,15 @@ protected:
 // ---- Node ------------------------------------------------------------------------------------
 
 TEST(NodeTest, HoldsItsWordAndStartsUnlinked) {
-    Node n("apple");
-    EXPECT_EQ(n.value, "apple");
-    EXPECT_EQ(n.next, nullptr);
+    program::Link n("apple");
+    EXPECT_EQ(n.value(), "apple");
+    EXPECT_EQ(n.next(), nullptr);
 }
 
 // ---- StackLinkedList -------------------------------------------------------------------------
 
 // Pops every word off a stack, top first.
-std::vector<std::string> drain(StackLinkedList& s) {
+std::vector<std::string> drain(Stack& s) {
     std::vector<std::string> words;
     while (!s.isEmpty()) {
         words.push_back(s.pop());
@@ -148,8 +152,8 @@ std::vector<std::string> drain(StackLinkedList& s) {
     return words;
 }
 
-StackLinkedList stackOf(const std::vector<std::string>& bottomToTop) {
-    StackLinkedList s;
+Stack stackOf(const std::vector<std::string>& bottomToTop) {
+    Stack s;
     for (const std::string& w : bottomToTop) {
         s.push(w);
     }
@@ -159,7 +163,7 @@ StackLinkedList stackOf(const std::vector<std::string>& bottomToTop) {
 using StackTest = Console;
 
 TEST_F(StackTest, NewStackIsEmptyAndSaysSo) {
-    StackLinkedList s;
+    Stack s;
     EXPECT_TRUE(s.isEmpty());
     EXPECT_EQ(s.getSize(), 0);
     EXPECT_EQ(written(), "");
@@ -175,7 +179,7 @@ TEST_F(StackTest, NewStackIsEmptyAndSaysSo) {
 // Every pop frees the node it took the word from, while the stack lives on.
 TEST_F(StackTest, PopsInReverseOrderOfPushesAndCounts) {
     const long before = liveAllocations;
-    StackLinkedList s;
+    Stack s;
     s.push("first");
     s.push("");
     s.push("a word longer than the short-string buffer");
@@ -195,7 +199,7 @@ TEST_F(StackTest, PopsInReverseOrderOfPushesAndCounts) {
 // and the stack is empty only once the last word is gone.
 TEST(StackState, CountStaysExactPastSixteenBits) {
     const std::vector<std::int32_t> checkpoints = {1, 32'767, 32'768, 65'535, 65'536, 70'000};
-    StackLinkedList s;
+    Stack s;
     for (std::int32_t n = 1; n <= checkpoints.back(); ++n) {
         s.push("w");
         if (std::find(checkpoints.begin(), checkpoints.end(), n) != checkpoints.end()) {
@@ -215,31 +219,31 @@ TEST(StackState, CountStaysExactPastSixteenBits) {
 }
 
 TEST_F(StackTest, PrintsTopToBottomOnOneLine) {
-    StackLinkedList s = stackOf({"a", "b", "c"});
+    Stack s = stackOf({"a", "b", "c"});
     s.printStack();
     EXPECT_EQ(output.writes, std::vector<std::string>{transcript::stackLine({"c", "b", "a"})});
     EXPECT_EQ(s.getSize(), 3);
 }
 
 TEST(StackState, EmptinessFollowsTheCountAlone) {
-    StackLinkedList s;
-    s.currentSize = 2; // a count with no chain behind it
+    Stack s;
+    s.setCount(2); // a count with no chain behind it
     EXPECT_FALSE(s.isEmpty());
     EXPECT_EQ(s.getSize(), 2);
-    s.currentSize = 0;
+    s.setCount(0);
 
-    Node n("kept");
-    s.head = &n; // a chain with a count of zero
+    program::Link n("kept");
+    s.setHead(&n); // a chain with a count of zero
     EXPECT_TRUE(s.isEmpty());
     EXPECT_EQ(s.getSize(), 0);
-    s.head = nullptr;
+    s.setHead(nullptr);
 }
 
 TEST(StackCopy, IsDeepAndKeepsTheOrder) {
-    StackLinkedList original = stackOf({"a", "b", "c"});
-    StackLinkedList copy(original);
+    Stack original = stackOf({"a", "b", "c"});
+    Stack copy(original);
     EXPECT_EQ(copy.getSize(), 3);
-    EXPECT_NE(copy.head, original.head);
+    EXPECT_NE(copy.head(), original.head());
 
     copy.push("d");
     EXPECT_EQ(drain(copy), (std::vector<std::string>{"d", "c", "b", "a"}));
@@ -247,29 +251,29 @@ TEST(StackCopy, IsDeepAndKeepsTheOrder) {
 }
 
 TEST(StackCopy, AssignmentReplacesAndSurvivesSelfAssignment) {
-    StackLinkedList target = stackOf({"old1", "old2"});
-    const StackLinkedList source = stackOf({"a", "b"});
+    Stack target = stackOf({"old1", "old2"});
+    const Stack source = stackOf({"a", "b"});
     target = source;
     EXPECT_EQ(target.getSize(), 2);
 
-    StackLinkedList& alias = target;
+    Stack& alias = target;
     target = alias;
     EXPECT_EQ(drain(target), (std::vector<std::string>{"b", "a"}));
 
-    StackLinkedList empty;
-    StackLinkedList filled = stackOf({"x"});
+    Stack empty;
+    Stack filled = stackOf({"x"});
     filled = empty;
     EXPECT_TRUE(filled.isEmpty());
-    EXPECT_EQ(filled.head, nullptr);
+    EXPECT_EQ(filled.head(), nullptr);
 }
 
 TEST(StackMove, HandsTheChainOverAndLeavesTheSourceEmpty) {
-    StackLinkedList source = stackOf({"a", "b"});
-    StackLinkedList moved(std::move(source));
+    Stack source = stackOf({"a", "b"});
+    Stack moved(std::move(source));
     EXPECT_TRUE(source.isEmpty()); // NOLINT(bugprone-use-after-move): the state after a move
-    EXPECT_EQ(source.head, nullptr);
+    EXPECT_EQ(source.head(), nullptr);
 
-    StackLinkedList target = stackOf({"old"});
+    Stack target = stackOf({"old"});
     const long before = liveAllocations;
     target = std::move(moved);
     EXPECT_EQ(liveAllocations, before - 1) << "the target's old node is freed, nothing else";
@@ -320,11 +324,11 @@ void runOnSmallStack(std::function<void()>& work) {
 TEST(StackLifetime, DestroysALongChainOnASmallStack) {
     constexpr int kWords = 200'000;
     const long before = liveAllocations;
-    StackLinkedList s;
+    Stack s;
     for (int i = 0; i < kWords; ++i) {
         s.push("w");
     }
-    std::function<void()> destroy = [&] { StackLinkedList doomed(std::move(s)); };
+    std::function<void()> destroy = [&] { Stack doomed(std::move(s)); };
     runOnSmallStack(destroy);
     EXPECT_TRUE(s.isEmpty()); // NOLINT(bugprone-use-after-move): the chain went to the thread
     EXPECT_EQ(liveAllocations, before);
@@ -354,10 +358,10 @@ int failEachAllocationIn(Copying copying, Check intact) {
 }
 
 TEST(StackCopy, FailedAllocationPartWayLeaksNothing) {
-    const StackLinkedList source = stackOf({"a", "b", "c", "a word too long for the short buffer"});
+    const Stack source = stackOf({"a", "b", "c", "a word too long for the short buffer"});
     const int failures = failEachAllocationIn(
         [&] {
-            StackLinkedList copy(source);
+            Stack copy(source);
             EXPECT_EQ(copy.getSize(), 4);
         },
         [] {});
@@ -365,12 +369,12 @@ TEST(StackCopy, FailedAllocationPartWayLeaksNothing) {
 }
 
 TEST(StackCopy, FailedAssignmentLeavesTheTargetAsItWas) {
-    const StackLinkedList source = stackOf({"a", "b", "c"});
-    StackLinkedList target = stackOf({"t1", "t2"});
+    const Stack source = stackOf({"a", "b", "c"});
+    Stack target = stackOf({"t1", "t2"});
     const int failures =
         failEachAllocationIn([&] { target = source; },
                              [&] {
-                                 StackLinkedList view(target);
+                                 Stack view(target);
                                  EXPECT_EQ(drain(view), (std::vector<std::string>{"t2", "t1"}));
                              });
     EXPECT_GE(failures, 3);
@@ -382,7 +386,7 @@ TEST(StackCopy, FailedAssignmentLeavesTheTargetAsItWas) {
 using QueueTest = Console;
 
 TEST_F(QueueTest, ConstructionWritesOneLine) {
-    QueueViaStacks q;
+    Queue q;
     EXPECT_EQ(output.writes, std::vector<std::string>{transcript::kCreated});
     EXPECT_EQ(q.getSize(), 0);
 }
@@ -420,7 +424,7 @@ struct Calls {
 std::ostream& operator<<(std::ostream& os, const Calls& c) { return os << c.name; }
 
 // Makes one call on a queue, the program's or the model's, and gives its answer as text.
-template <typename Queue> std::string call(Queue& q, const Step& step) {
+template <typename AnyQueue> std::string call(AnyQueue& q, const Step& step) {
     switch (step.operation) {
     case Step::Enqueue:
         q.enqueue(step.word);
@@ -479,7 +483,7 @@ std::vector<Step> stepsFor(const Calls& calls, Filling filling) {
 
 // Pushes a row's first words onto q in the order the filling names; enqueued words are left to
 // the calls.
-void fillByHand(QueueViaStacks& q, const std::vector<std::string>& oldestFirst, Filling filling) {
+void fillByHand(Queue& q, const std::vector<std::string>& oldestFirst, Filling filling) {
     if (filling == Filling::Enqueued) {
         return;
     }
@@ -488,33 +492,27 @@ void fillByHand(QueueViaStacks& q, const std::vector<std::string>& oldestFirst, 
         std::reverse(pushed.begin(), pushed.end());
     }
     for (const std::string& word : pushed) {
-        q.q.push(word);
+        q.q().push(word);
     }
 }
 
 // The words of a stack, top first, as a failure shows them.
-std::string shown(const StackLinkedList& stack) {
-    std::vector<std::string> words;
-    for (const Node* n = stack.head; n != nullptr; n = n->next) {
-        words.push_back(n->value);
-    }
-    return ::testing::PrintToString(words);
-}
+std::string shown(const StackView& stack) { return ::testing::PrintToString(stack.chain()); }
 
 // Whether two stacks hold these words as a queue that gives its oldest word from the top of `out`
 // and takes each new one onto `in`: down `out`, then up `in`, they are the words, oldest first.
-bool holdAsAQueue(const StackLinkedList& out, const StackLinkedList& in,
+bool holdAsAQueue(const StackView& out, const StackView& in,
                   const std::deque<std::string>& oldestFirst) {
     std::size_t oldest = 0;
-    for (const Node* n = out.head; n != nullptr; n = n->next) {
-        if (oldest == oldestFirst.size() || n->value != oldestFirst[oldest]) {
+    for (const std::string& word : out.chain()) {
+        if (oldest == oldestFirst.size() || word != oldestFirst[oldest]) {
             return false;
         }
         ++oldest;
     }
     std::size_t newest = oldestFirst.size();
-    for (const Node* n = in.head; n != nullptr; n = n->next) {
-        if (newest == oldest || n->value != oldestFirst[newest - 1]) {
+    for (const std::string& word : in.chain()) {
+        if (newest == oldest || word != oldestFirst[newest - 1]) {
             return false;
         }
         --newest;
@@ -525,9 +523,9 @@ bool holdAsAQueue(const StackLinkedList& out, const StackLinkedList& in,
 // Whether the queue's stacks hold these words as the filling leaves them: the words pushed newest
 // on top make q the stack that takes new words and temp the one that gives the oldest, those
 // pushed oldest on top the other way round; enqueued words may lie either way.
-bool holds(const QueueViaStacks& q, const std::deque<std::string>& oldestFirst, Filling filling) {
-    const bool qTakes = holdAsAQueue(q.temp, q.q, oldestFirst);
-    const bool qGives = holdAsAQueue(q.q, q.temp, oldestFirst);
+bool holds(Queue& q, const std::deque<std::string>& oldestFirst, Filling filling) {
+    const bool qTakes = holdAsAQueue(q.temp(), q.q(), oldestFirst);
+    const bool qGives = holdAsAQueue(q.q(), q.temp(), oldestFirst);
     switch (filling) {
     case Filling::Enqueued:
         return qTakes || qGives;
@@ -546,7 +544,7 @@ protected:
     // words its stacks hold; nothing when it does as the model does.
     std::string differenceFromTheModel(Filling filling) {
         const Calls& calls = GetParam();
-        QueueViaStacks q;
+        Queue q;
         transcript::Output expected;
         transcript::Queue model(expected, transcript::found().finished);
         fillByHand(q, calls.held, filling);
@@ -579,7 +577,7 @@ protected:
             }
             if (!holds(q, model.held(), filling)) {
                 const std::deque<std::string>& words = model.held();
-                return which + "leaves q holding " + shown(q.q) + " and temp " + shown(q.temp) +
+                return which + "leaves q holding " + shown(q.q()) + " and temp " + shown(q.temp()) +
                        ", top first, where the model holds " +
                        ::testing::PrintToString(
                            std::vector<std::string>(words.begin(), words.end())) +
@@ -615,7 +613,7 @@ TEST_P(Operations, AnswerAndWriteAsTheModelQueue) {
     output.writes.shrink_to_fit(); // the recorder's own allocation
     const long before = liveAllocations;
     {
-        QueueViaStacks again;
+        Queue again;
         fillByHand(again, GetParam().held, *agreed);
         for (const Step& step : steps) {
             call(again, step);
@@ -672,7 +670,7 @@ TEST_F(QueueTest, WordsLeftAtTheEndAreFreed) {
     const std::vector<std::string> words(4, "a word too long for the short-string buffer");
     const long before = liveAllocations;
     {
-        QueueViaStacks q;
+        Queue q;
         for (const std::string& w : words) {
             q.enqueue(w);
         }
@@ -794,7 +792,7 @@ TEST_P(Runs, WritesFlushByFlush) {
     if (c.source != Source::Bytes) {
         std::cin.rdbuf(&broken);
     }
-    EXPECT_EQ(programMain(), c.status);
+    EXPECT_EQ(program::runMain(), c.status);
     const Writes writes = c.writes();
     EXPECT_TRUE(compare::sameWrites(output.writes, writes, std::string::npos));
     EXPECT_EQ(output.pending, "");
@@ -825,7 +823,7 @@ TEST_P(FailingOutput, EndsWithStatusOneAndReadsNoFurther) {
     const OutputFailure& f = GetParam();
     feed(f.input);
     output.writesBeforeFailure = f.writesBeforeFailure;
-    EXPECT_EQ(programMain(), 1);
+    EXPECT_EQ(program::runMain(), 1);
     const Writes all = transcript::writesFor(f.input);
     EXPECT_EQ(output.writes, Writes(all.begin(), all.begin() + f.writesBeforeFailure));
     EXPECT_EQ(f.input.substr(static_cast<std::size_t>(input.tellg())), f.unread);
@@ -890,7 +888,7 @@ TEST_F(AllocationFailure, EndsTheRunWithStatusOne) {
         std::cout.clear();
         out.clear();
         allocationsUntilFailure = failing;
-        const int status = programMain();
+        const int status = program::runMain();
         const bool failed = allocationsUntilFailure == 0;
         allocationsUntilFailure = -1;
         const std::string written = out.written();
