@@ -13,6 +13,7 @@
 #include <iostream>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -391,9 +392,10 @@ TEST_F(QueueTest, ConstructionWritesOneLine) {
     EXPECT_EQ(q.getSize(), 0);
 }
 
-// One call of an operation of the queue, and the word it takes, if any.
+// One call of an operation of the queue, and the word it takes, if any; or the console's line of a
+// dequeue, which calls dequeue after "Dequeued " and writes the word it returns.
 struct Step {
-    enum Operation { Enqueue, Dequeue, IsEmpty, GetSize, Print } operation;
+    enum Operation { Enqueue, Dequeue, IsEmpty, GetSize, Print, ShowDequeued } operation;
     std::string word{}; // what enqueue takes
 };
 
@@ -410,6 +412,8 @@ const char* nameOf(Step::Operation operation) {
         return "getSize()";
     case Step::Print:
         return "printQueueNewToOld()";
+    case Step::ShowDequeued:
+        return "dequeue() after \"Dequeued \"";
     }
     return "";
 }
@@ -438,9 +442,28 @@ template <typename AnyQueue> std::string call(AnyQueue& q, const Step& step) {
     case Step::Print:
         q.printQueueNewToOld();
         return "";
+    case Step::ShowDequeued:
+        q.showDequeued();
+        return "";
     }
     return "";
 }
+
+// The model queue, with the console's line of a dequeue as the program's queue has it.
+class ModelQueue : public transcript::Queue {
+public:
+    ModelQueue(transcript::Output& output, Implemented finished)
+        : transcript::Queue(output, finished), out(output) {}
+
+    void showDequeued() {
+        out.put(transcript::kDequeued);
+        out.put(dequeue());
+        out.line("\n");
+    }
+
+private:
+    transcript::Output& out; // where the queue writes
+};
 
 Step enqueue(std::string word) { return {Step::Enqueue, std::move(word)}; }
 
@@ -496,8 +519,32 @@ void fillByHand(Queue& q, const std::vector<std::string>& oldestFirst, Filling f
     }
 }
 
+// A word as a failure shows it: whole, or the start of a long one and its length.
+std::string shown(const std::string& word) {
+    constexpr std::size_t kShown = 40;
+    if (word.size() <= kShown) {
+        return ::testing::PrintToString(word);
+    }
+    return ::testing::PrintToString(word.substr(0, kShown)) + "... (" +
+           std::to_string(word.size()) + " bytes)";
+}
+
+// Words as a failure shows them, in their order: the first few, and how many follow.
+template <typename Words> std::string shown(const Words& words) {
+    constexpr std::size_t kShown = 8;
+    std::string list = "[";
+    std::size_t at = 0;
+    for (const std::string& word : words) {
+        if (at == kShown) {
+            return list + ", and " + std::to_string(words.size() - kShown) + " more]";
+        }
+        list += (at++ == 0 ? "" : ", ") + shown(word);
+    }
+    return list + "]";
+}
+
 // The words of a stack, top first, as a failure shows them.
-std::string shown(const StackView& stack) { return ::testing::PrintToString(stack.chain()); }
+std::string shown(const StackView& stack) { return shown(stack.chain()); }
 
 // Whether two stacks hold these words as a queue that gives its oldest word from the top of `out`
 // and takes each new one onto `in`: down `out`, then up `in`, they are the words, oldest first.
@@ -537,6 +584,34 @@ bool holds(Queue& q, const std::deque<std::string>& oldestFirst, Filling filling
     return false;
 }
 
+// Makes one call on the program's queue and on the model, and gives how the program's queue
+// differs: in its answer, in its writes, in output left unflushed, or in the words its stacks then
+// hold; nothing when it does as the model does.
+std::string stepBoth(WriteRecorder& output, Queue& q, transcript::Output& expected,
+                     ModelQueue& model, const Step& step, Filling filling) {
+    const auto from = static_cast<std::ptrdiff_t>(output.writes.size());
+    const auto modelFrom = static_cast<std::ptrdiff_t>(expected.writes.size());
+    const auto sameAnswer = compare::sameBytes(call(q, step), call(model, step));
+    if (!sameAnswer) {
+        return "answers otherwise: " + std::string(sameAnswer.message());
+    }
+    const auto sameWrites = compare::sameWrites(
+        Writes(output.writes.begin() + from, output.writes.end()),
+        Writes(expected.writes.begin() + modelFrom, expected.writes.end()), std::string::npos);
+    if (!sameWrites) {
+        return "writes otherwise: " + std::string(sameWrites.message());
+    }
+    if (!output.pending.empty()) {
+        return "leaves unflushed " + ::testing::PrintToString(output.pending);
+    }
+    if (!holds(q, model.held(), filling)) {
+        return "leaves q holding " + shown(q.q()) + " and temp " + shown(q.temp()) +
+               ", top first, where the model holds " + shown(model.held()) +
+               ", oldest first: read down one stack and up the other, they differ";
+    }
+    return "";
+}
+
 class Operations : public Console, public ::testing::WithParamInterface<Calls> {
 protected:
     // Fills a new queue and the model as the filling says, then makes the row's calls on both.
@@ -546,42 +621,20 @@ protected:
         const Calls& calls = GetParam();
         Queue q;
         transcript::Output expected;
-        transcript::Queue model(expected, transcript::found().finished);
+        ModelQueue model(expected, transcript::found().finished);
         fillByHand(q, calls.held, filling);
         if (filling != Filling::Enqueued) {
             for (const std::string& word : calls.held) {
                 model.hold(word);
             }
         }
-        output.writes.clear();
-        expected.writes.clear();
         int made = 0;
         for (const Step& step : stepsFor(calls, filling)) {
-            const std::string which =
-                "call " + std::to_string(++made) + ", " + nameOf(step.operation) + ", ";
-            const auto from = static_cast<std::ptrdiff_t>(output.writes.size());
-            const auto modelFrom = static_cast<std::ptrdiff_t>(expected.writes.size());
-            const auto sameAnswer = compare::sameBytes(call(q, step), call(model, step));
-            if (!sameAnswer) {
-                return which + "answers otherwise: " + sameAnswer.message();
-            }
-            const auto sameWrites = compare::sameWrites(
-                Writes(output.writes.begin() + from, output.writes.end()),
-                Writes(expected.writes.begin() + modelFrom, expected.writes.end()),
-                std::string::npos);
-            if (!sameWrites) {
-                return which + "writes otherwise: " + sameWrites.message();
-            }
-            if (!output.pending.empty()) {
-                return which + "leaves unflushed " + ::testing::PrintToString(output.pending);
-            }
-            if (!holds(q, model.held(), filling)) {
-                const std::deque<std::string>& words = model.held();
-                return which + "leaves q holding " + shown(q.q()) + " and temp " + shown(q.temp()) +
-                       ", top first, where the model holds " +
-                       ::testing::PrintToString(
-                           std::vector<std::string>(words.begin(), words.end())) +
-                       ", oldest first: read down one stack and up the other, they differ";
+            const std::string difference = stepBoth(output, q, expected, model, step, filling);
+            ++made;
+            if (!difference.empty()) {
+                return "call " + std::to_string(made) + ", " + nameOf(step.operation) + ", " +
+                       difference;
             }
         }
         return "";
@@ -628,6 +681,7 @@ const Step kDequeue{Step::Dequeue};
 const Step kIsEmpty{Step::IsEmpty};
 const Step kGetSize{Step::GetSize};
 const Step kPrint{Step::Print};
+const Step kShowDequeued{Step::ShowDequeued};
 
 // Hundreds of words held: a hundred taken off, then one more enqueued, the count and the line
 // seen at each length.
@@ -664,6 +718,127 @@ INSTANTIATE_TEST_SUITE_P(
                              kGetSize}},
                       longQueue()),
     transcript::RowName());
+
+// ---- Every state of the finished queue, whatever else is finished ---------------------------
+
+// The queue as a failure names it, by the words it holds.
+std::string described(const std::deque<std::string>& words) {
+    if (words.empty()) {
+        return "an empty queue";
+    }
+    return "a queue holding " + std::to_string(words.size()) + " words, oldest first " +
+           shown(words);
+}
+
+// Makes calls, each from the state that the queue with all four operations finished is in before
+// it, whatever this build has finished: the program's queue and the model, whose operations are
+// finished as found, each make the call from that state, and must agree. So a finished operation
+// meets every state it meets once the others are finished too. Where a placeholder has left the
+// program's queue elsewhere, the queue is made anew and filled: by its own enqueue once that is
+// finished, by hand as the filling says otherwise.
+class FromEveryState {
+public:
+    FromEveryState(WriteRecorder& recorder, Filling how, const std::vector<std::string>& held)
+        : output(recorder), filling(how) {
+        for (const std::string& word : held) {
+            finished.hold(word);
+        }
+    }
+
+    // Makes one call; gives how the program's queue differs, naming the call as `which` and the
+    // state it was made from, or nothing.
+    std::string make(const std::string& which, const Step& step) {
+        const std::deque<std::string> state = finished.held();
+        const std::string where =
+            which + ", " + nameOf(step.operation) + ", on " + described(state) + ", ";
+        if (!program || !holds(*program, state, filling)) {
+            const std::string refilled = refill(state);
+            if (!refilled.empty()) {
+                return where + refilled;
+            }
+        }
+        if (!model || model->held() != state) {
+            model.emplace(expected, transcript::found().finished);
+            for (const std::string& word : state) {
+                model->hold(word);
+            }
+        }
+        expected.writes.clear();
+        call(finished, step);
+        finishedOutput.writes.clear();
+        finishedOutput.pending.clear();
+        const std::string difference = stepBoth(output, *program, expected, *model, step, filling);
+        output.writes.clear();
+        return difference.empty() ? "" : where + difference;
+    }
+
+    // Whether the queue with all four operations finished holds any word.
+    bool holdsWords() const { return !finished.held().empty(); }
+
+private:
+    // Makes the program's queue anew and fills it with the words; gives what went wrong if it then
+    // does not hold them.
+    std::string refill(const std::deque<std::string>& words) {
+        program.reset();
+        program.emplace();
+        if (filling == Filling::Enqueued) {
+            for (const std::string& word : words) {
+                program->enqueue(word);
+            }
+        } else {
+            fillByHand(*program, std::vector<std::string>(words.begin(), words.end()), filling);
+        }
+        output.writes.clear();
+        output.pending.clear();
+        if (holds(*program, words, filling)) {
+            return "";
+        }
+        return "enqueuing its words into a new queue leaves q holding " + shown(program->q()) +
+               " and temp " + shown(program->temp()) + ", top first";
+    }
+
+    WriteRecorder& output;             // where the program's queue writes
+    Filling filling;                   // how the program's queue is filled
+    transcript::Output finishedOutput; // where the queue with all four finished writes, unread
+    ModelQueue finished{finishedOutput, {true, true, true, true}}; // whose states the calls meet
+    std::optional<Queue> program;                                  // the program's queue, once made
+    transcript::Output expected;                                   // where the model writes
+    std::optional<ModelQueue> model; // the model, its operations finished as found, once made
+};
+
+// Gives, for each filling that the operations found allow, the first difference that
+// `differenceFor` finds with it; nothing as soon as one filling agrees throughout.
+template <typename Difference> std::string unlessOneFillingAgrees(Difference differenceFor) {
+    std::string differences;
+    for (const Filling filling : fillings()) {
+        const std::string difference = differenceFor(filling);
+        if (difference.empty()) {
+            return "";
+        }
+        differences += "\n  " + std::string(nameOf(filling)) + ": " + difference;
+    }
+    return differences;
+}
+
+// Each call of a row, made from the state that the queue with all four operations finished is in
+// before it, answers, writes and leaves the stacks as the model does from there.
+TEST_P(Operations, FromEveryStateOfTheFinishedQueue) {
+    const std::string differences = unlessOneFillingAgrees([&](Filling filling) {
+        FromEveryState from(output, filling, GetParam().held);
+        int made = 0;
+        for (const Step& step : GetParam().steps) {
+            const std::string difference = from.make("call " + std::to_string(++made), step);
+            if (!difference.empty()) {
+                return difference;
+            }
+        }
+        return std::string();
+    });
+    EXPECT_TRUE(differences.empty())
+        << "From the states of the queue with all four operations finished, no filling of the "
+           "queue agrees with the model:"
+        << differences;
+}
 
 // The words a queue still holds when it goes are freed with it.
 TEST_F(QueueTest, WordsLeftAtTheEndAreFreed) {
@@ -804,6 +979,59 @@ TEST_P(Runs, WritesFlushByFlush) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ConsoleLoop, Runs, ::testing::ValuesIn(transcript::cases()),
+                         transcript::RowName());
+
+// The rows of the table whose input holds a word: the runs in which the queue meets a state.
+std::vector<Case> rowsWithWords() {
+    std::vector<Case> rows;
+    for (const Case& c : transcript::cases()) {
+        const std::string input = c.input.make();
+        if (c.source == Source::Bytes &&
+            input.find_first_not_of(transcript::kSeparators) != std::string::npos) {
+            rows.push_back(c);
+        }
+    }
+    return rows;
+}
+
+class Turns : public Console, public ::testing::WithParamInterface<Case> {};
+
+// Each turn of a row, played from the state that the queue with all four operations finished is
+// in before it, calls, answers and writes as the model does from there: for a word other than
+// "x", its enqueue; for "x", isEmpty and, where the finished queue holds words, the console's line
+// of a dequeue, with "Dequeued " waiting in the stream as dequeue runs; then the queue's line.
+TEST_P(Turns, FromEveryStateOfTheFinishedQueue) {
+    const std::vector<std::string> words = transcript::wordsOf(GetParam().input.make());
+    const std::string differences = unlessOneFillingAgrees([&](Filling filling) {
+        FromEveryState from(output, filling, {});
+        int turn = 0;
+        for (const std::string& word : words) {
+            const std::string which = "turn " + std::to_string(++turn) + ", of " + shown(word);
+            std::string difference;
+            if (word != "x") {
+                difference = from.make(which, enqueue(word));
+            } else {
+                difference = from.make(which, kIsEmpty);
+                if (difference.empty() && from.holdsWords()) {
+                    difference = from.make(which, kShowDequeued);
+                }
+            }
+            if (difference.empty()) {
+                difference = from.make(which, kPrint);
+            }
+            if (!difference.empty()) {
+                return difference;
+            }
+        }
+        return std::string();
+    });
+    EXPECT_TRUE(differences.empty())
+        << "From the states of the queue with all four operations finished, no filling of the "
+           "queue agrees with the model:"
+        << differences;
+}
+
+INSTANTIATE_TEST_SUITE_P(ConsoleLoop, Turns, ::testing::ValuesIn(rowsWithWords()),
                          transcript::RowName());
 
 // Output that fails at some write: the run ends with status 1, having written what went out
