@@ -75,6 +75,48 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
+// ---- What is finished, as the program's own classes tell ------------------------------------
+
+// Whether the call writes the notice when made on a new queue, or on one whose q holds a word
+// pushed by hand: where the operation's placeholder writes it.
+template <typename Call> bool writesNotice(const std::string& notice, bool filled, Call call) {
+    WriteRecorder recorder;
+    std::streambuf* const saved = std::cout.rdbuf(&recorder);
+    try {
+        Queue q;
+        if (filled) {
+            q.q().push("apple");
+        }
+        call(q);
+    } catch (...) {
+        // Held finished: the cases that make the call show what it throws.
+    }
+    std::cout.rdbuf(saved);
+    const std::string written = transcript::joined(recorder.writes) + recorder.pending;
+    return written.find(notice.substr(0, notice.size() - 1)) != std::string::npos;
+}
+
+// The operations held finished: each that writes no notice where its placeholder writes one.
+Implemented finishedOperations() {
+    Implemented finished;
+    finished.enqueue =
+        !writesNotice(transcript::kEnqueueNotice, false, [](Queue& q) { q.enqueue("apple"); });
+    finished.isEmpty =
+        !writesNotice(transcript::kIsEmptyNotice, false, [](Queue& q) { q.isEmpty(); });
+    finished.dequeue =
+        !writesNotice(transcript::kDequeueNotice, true, [](Queue& q) { q.dequeue(); });
+    finished.printQueueNewToOld = !writesNotice(transcript::kPrintQueueNotice, true,
+                                                [](Queue& q) { q.printQueueNewToOld(); });
+    return finished;
+}
+
+// Learnt as the test program starts, before GoogleTest runs, since every expected write and every
+// message reads it. In-process, every operation is seen.
+[[maybe_unused]] const bool kFound = [] {
+    transcript::found() = {finishedOperations(), {true, true, true, true}};
+    return true;
+}();
+
 // ---- Fixtures ----------------------------------------------------------------------------------
 
 // An input stream buffer that cannot be read: every attempt fails the way a read of a broken
@@ -418,6 +460,36 @@ const char* nameOf(Step::Operation operation) {
     return "";
 }
 
+// Whether the operation a step calls is held a placeholder; getSize never is.
+bool heldPlaceholder(Step::Operation operation) {
+    const Implemented done = transcript::found().finished;
+    switch (operation) {
+    case Step::Enqueue:
+        return !done.enqueue;
+    case Step::Dequeue:
+    case Step::ShowDequeued:
+        return !done.dequeue;
+    case Step::IsEmpty:
+        return !done.isEmpty;
+    case Step::Print:
+        return !done.printQueueNewToOld;
+    case Step::GetSize:
+        return false;
+    }
+    return false;
+}
+
+// What to change when a call of an operation held a placeholder differs from the placeholder: it
+// wrote its notice where the suite looked, and so is held to all of the placeholder.
+std::string adviceOn(Step::Operation operation) {
+    if (!heldPlaceholder(operation)) {
+        return "";
+    }
+    return std::string("\n") + nameOf(operation) +
+           " writes its placeholder's notice, so the suite holds it a placeholder, which does no "
+           "more than the notice says: if it is finished, take the notice out of it in main.cpp.";
+}
+
 // Calls to make, one after another, on a queue that holds some words already.
 struct Calls {
     const char* name;              // what the calls show
@@ -634,7 +706,7 @@ protected:
             ++made;
             if (!difference.empty()) {
                 return "call " + std::to_string(made) + ", " + nameOf(step.operation) + ", " +
-                       difference;
+                       difference + adviceOn(step.operation);
             }
         }
         return "";
@@ -769,7 +841,7 @@ public:
         finishedOutput.pending.clear();
         const std::string difference = stepBoth(output, *program, expected, *model, step, filling);
         output.writes.clear();
-        return difference.empty() ? "" : where + difference;
+        return difference.empty() ? "" : where + difference + adviceOn(step.operation);
     }
 
     // Whether the queue with all four operations finished holds any word.
