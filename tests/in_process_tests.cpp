@@ -4,11 +4,13 @@
 // chain behind it) and look at the chain.
 
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -1208,6 +1210,42 @@ TEST_F(AllocationFailure, EndsTheRunWithStatusOne) {
             EXPECT_EQ(out.unflushed(), 0) << "allocation " << failing << " failed";
         }
     }
+}
+
+// ---- A crash -----------------------------------------------------------------------------------
+
+// An input stream buffer whose first read ends the run with std::terminate(), as a fault in the
+// program would: the first read comes once start-up is over and the queue exists.
+class TerminatingInput : public std::streambuf {
+protected:
+    int_type underflow() override { std::terminate(); }
+};
+
+// A std::terminate() after start-up ends the run as the runtime ends it: its message on standard
+// error, then abort, which ends a POSIX process by SIGABRT and a Windows one with status 3. The
+// message's words are the runtime's own ("terminate called ..." of GNU libstdc++, "libc++abi:
+// terminating" of LLVM's).
+TEST(ConsoleDeathTest, TerminateAfterStartUpEndsAsTheRuntimeEndsIt) {
+#if GTEST_HAS_DEATH_TEST
+#ifdef _WIN32
+    const auto aborted = ::testing::ExitedWithCode(3);
+#else
+    const auto aborted = ::testing::KilledBySignal(SIGABRT);
+#endif
+    EXPECT_EXIT(
+        {
+            std::ios::sync_with_stdio(false);
+            TerminatingInput input;
+            WriteRecorder output;
+            std::cin.rdbuf(&input);
+            std::cout.rdbuf(&output);
+            program::runMain();
+        },
+        aborted, "terminat");
+#else
+    GTEST_SKIP() << "GoogleTest has no death tests on this system, so no case here can see the "
+                    "program end";
+#endif
 }
 
 } // namespace
