@@ -800,8 +800,9 @@ std::string described(const std::deque<std::string>& words) {
     if (words.empty()) {
         return "an empty queue";
     }
-    return "a queue holding " + std::to_string(words.size()) + " words, oldest first " +
-           shown(words);
+    const std::string count =
+        words.size() == 1 ? "1 word" : std::to_string(words.size()) + " words";
+    return "a queue holding " + count + ", oldest first " + shown(words);
 }
 
 // Makes calls, each from the state that the queue with all four operations finished is in before
