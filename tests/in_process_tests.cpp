@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include "allocations.h"
 #include "compare.h"
 #include "program_classes.h"
 #include "transcript.h"
@@ -43,37 +44,6 @@ using transcript::Case;
 using transcript::Implemented;
 using transcript::Source;
 using transcript::Writes;
-
-// ---- Allocation counting: a global operator new that can be told to fail ---------------------
-
-namespace {
-
-long liveAllocations = 0;          // allocations made through operator new and not yet freed
-long allocationsUntilFailure = -1; // the allocation that throws is the one this reaches 0 at
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (allocationsUntilFailure > 0 && --allocationsUntilFailure == 0) {
-        throw std::bad_alloc();
-    }
-    void* p = std::malloc(size == 0 ? 1 : size); // NOLINT(cppcoreguidelines-no-malloc)
-    if (p == nullptr) {
-        throw std::bad_alloc();
-    }
-    ++liveAllocations;
-    return p;
-}
-
-void operator delete(void* p) noexcept {
-    if (p == nullptr) {
-        return;
-    }
-    --liveAllocations;
-    std::free(p); // NOLINT(cppcoreguidelines-no-malloc)
-}
-
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -902,7 +872,7 @@ TEST_P(Operations, FromEveryStateOfTheFinishedQueue) {
         FromEveryState from(output, filling, GetParam().held);
         int made = 0;
         for (const Step& step : GetParam().steps) {
-            const std::string difference = from.make("call " + std::to_string(++made), step);
+            std::string difference = from.make("call " + std::to_string(++made), step);
             if (!difference.empty()) {
                 return difference;
             }
