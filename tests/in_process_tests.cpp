@@ -1026,13 +1026,20 @@ TEST_P(Runs, WritesFlushByFlush) {
 INSTANTIATE_TEST_SUITE_P(ConsoleLoop, Runs, ::testing::ValuesIn(transcript::cases()),
                          transcript::RowName());
 
+// Whether a row's input holds a word, told without making the input, as every case of the test
+// program lists the rows before it runs.
+bool holdsAWord(const transcript::Bytes& input) {
+    const auto has = [](const std::string& part) {
+        return part.find_first_not_of(transcript::kSeparators) != std::string::npos;
+    };
+    return has(input.head) || (input.times > 0 && has(input.piece)) || has(input.tail);
+}
+
 // The rows of the table whose input holds a word: the runs in which the queue meets a state.
 std::vector<Case> rowsWithWords() {
     std::vector<Case> rows;
     for (const Case& c : transcript::cases()) {
-        const std::string input = c.input.make();
-        if (c.source == Source::Bytes &&
-            input.find_first_not_of(transcript::kSeparators) != std::string::npos) {
+        if (c.source == Source::Bytes && holdsAWord(c.input)) {
             rows.push_back(c);
         }
     }
