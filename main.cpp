@@ -166,16 +166,21 @@ static int endOfInputStatus() {
     return (inputFailed() || !std::cout) ? 1 : 0;
 }
 
+// Dequeues a word and writes it on a line of its own after "Dequeued ", which is written first, so
+// that whatever dequeue writes follows it on the line.
+static void showDequeued(QueueViaStacks& q) {
+    std::cout << "Dequeued ";
+    std::string d = q.dequeue();
+    std::cout << d << std::endl;
+}
+
 // Answers one word with a dequeue or an enqueue, then shows the queue.
 static void takeTurn(QueueViaStacks& q, const std::string& s) {
     if (s == "x") {
         if (q.isEmpty()) {
             std::cout << "Sorry - queue is empty. Please enqueue strings first" << std::endl;
         } else {
-            // Written first, so that whatever dequeue writes follows it on the line.
-            std::cout << "Dequeued ";
-            std::string d = q.dequeue();
-            std::cout << d << std::endl;
+            showDequeued(q);
         }
     } else {
         q.enqueue(s);

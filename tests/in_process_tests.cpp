@@ -1,18 +1,21 @@
 // The stack, the queue and the console loop, tested in-process against the classes the program
-// is built from, which program_in_process.h brings in with the entry point renamed. It is compiled
-// with -fno-access-control, so that the tests can set up the states that only an implemented
-// queue would bring about (a filled q, a count with no chain behind it) and look at the chain.
+// is built from, which program_classes.h reaches from a file of their own. Through it the tests
+// set up the states that only an implemented queue would bring about (a filled q, a count with no
+// chain behind it) and look at the chain.
 
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <iostream>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -28,47 +31,63 @@
 
 #include <gtest/gtest.h>
 
+#include "allocations.h"
 #include "compare.h"
-#include "program_in_process.h"
+#include "program_classes.h"
 #include "transcript.h"
+#include "write_recorder.h"
 
+using program::Queue;
+using program::Stack;
+using program::StackView;
 using transcript::Case;
 using transcript::Implemented;
 using transcript::Source;
 using transcript::Writes;
 
-// ---- Allocation counting: a global operator new that can be told to fail ---------------------
-
 namespace {
 
-long liveAllocations = 0;          // allocations made through operator new and not yet freed
-long allocationsUntilFailure = -1; // the allocation that throws is the one this reaches 0 at
+// ---- What is finished, as the program's own classes tell ------------------------------------
 
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (allocationsUntilFailure > 0 && --allocationsUntilFailure == 0) {
-        throw std::bad_alloc();
+// Whether the call writes the notice when made on a new queue, or on one whose q holds a word
+// pushed by hand: where the operation's placeholder writes it.
+template <typename Call> bool writesNotice(const std::string& notice, bool filled, Call call) {
+    WriteRecorder recorder;
+    std::streambuf* const saved = std::cout.rdbuf(&recorder);
+    try {
+        Queue q;
+        if (filled) {
+            q.q().push("apple");
+        }
+        call(q);
+    } catch (...) {
+        // Held finished: the cases that make the call show what it throws.
     }
-    void* p = std::malloc(size == 0 ? 1 : size); // NOLINT(cppcoreguidelines-no-malloc)
-    if (p == nullptr) {
-        throw std::bad_alloc();
-    }
-    ++liveAllocations;
-    return p;
+    std::cout.rdbuf(saved);
+    const std::string written = transcript::joined(recorder.writes) + recorder.pending;
+    return written.find(notice.substr(0, notice.size() - 1)) != std::string::npos;
 }
 
-void operator delete(void* p) noexcept {
-    if (p == nullptr) {
-        return;
-    }
-    --liveAllocations;
-    std::free(p); // NOLINT(cppcoreguidelines-no-malloc)
+// The operations held finished: each that writes no notice where its placeholder writes one.
+Implemented finishedOperations() {
+    Implemented finished;
+    finished.enqueue =
+        !writesNotice(transcript::kEnqueueNotice, false, [](Queue& q) { q.enqueue("apple"); });
+    finished.isEmpty =
+        !writesNotice(transcript::kIsEmptyNotice, false, [](Queue& q) { q.isEmpty(); });
+    finished.dequeue =
+        !writesNotice(transcript::kDequeueNotice, true, [](Queue& q) { q.dequeue(); });
+    finished.printQueueNewToOld = !writesNotice(transcript::kPrintQueueNotice, true,
+                                                [](Queue& q) { q.printQueueNewToOld(); });
+    return finished;
 }
 
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-
-namespace {
+// Learnt as the test program starts, before GoogleTest runs, since every expected write and every
+// message reads it. In-process, every operation is seen.
+[[maybe_unused]] const bool kFound = [] {
+    transcript::found() = {finishedOperations(), {true, true, true, true}};
+    return true;
+}();
 
 // ---- Fixtures ----------------------------------------------------------------------------------
 
@@ -132,15 +151,15 @@ protected:
 // ---- Node ------------------------------------------------------------------------------------
 
 TEST(NodeTest, HoldsItsWordAndStartsUnlinked) {
-    Node n("apple");
-    EXPECT_EQ(n.value, "apple");
-    EXPECT_EQ(n.next, nullptr);
+    program::Link n("apple");
+    EXPECT_EQ(n.value(), "apple");
+    EXPECT_EQ(n.next(), nullptr);
 }
 
 // ---- StackLinkedList -------------------------------------------------------------------------
 
 // Pops every word off a stack, top first.
-std::vector<std::string> drain(StackLinkedList& s) {
+std::vector<std::string> drain(Stack& s) {
     std::vector<std::string> words;
     while (!s.isEmpty()) {
         words.push_back(s.pop());
@@ -148,8 +167,8 @@ std::vector<std::string> drain(StackLinkedList& s) {
     return words;
 }
 
-StackLinkedList stackOf(const std::vector<std::string>& bottomToTop) {
-    StackLinkedList s;
+Stack stackOf(const std::vector<std::string>& bottomToTop) {
+    Stack s;
     for (const std::string& w : bottomToTop) {
         s.push(w);
     }
@@ -159,7 +178,7 @@ StackLinkedList stackOf(const std::vector<std::string>& bottomToTop) {
 using StackTest = Console;
 
 TEST_F(StackTest, NewStackIsEmptyAndSaysSo) {
-    StackLinkedList s;
+    Stack s;
     EXPECT_TRUE(s.isEmpty());
     EXPECT_EQ(s.getSize(), 0);
     EXPECT_EQ(written(), "");
@@ -175,7 +194,7 @@ TEST_F(StackTest, NewStackIsEmptyAndSaysSo) {
 // Every pop frees the node it took the word from, while the stack lives on.
 TEST_F(StackTest, PopsInReverseOrderOfPushesAndCounts) {
     const long before = liveAllocations;
-    StackLinkedList s;
+    Stack s;
     s.push("first");
     s.push("");
     s.push("a word longer than the short-string buffer");
@@ -195,7 +214,7 @@ TEST_F(StackTest, PopsInReverseOrderOfPushesAndCounts) {
 // and the stack is empty only once the last word is gone.
 TEST(StackState, CountStaysExactPastSixteenBits) {
     const std::vector<std::int32_t> checkpoints = {1, 32'767, 32'768, 65'535, 65'536, 70'000};
-    StackLinkedList s;
+    Stack s;
     for (std::int32_t n = 1; n <= checkpoints.back(); ++n) {
         s.push("w");
         if (std::find(checkpoints.begin(), checkpoints.end(), n) != checkpoints.end()) {
@@ -215,31 +234,31 @@ TEST(StackState, CountStaysExactPastSixteenBits) {
 }
 
 TEST_F(StackTest, PrintsTopToBottomOnOneLine) {
-    StackLinkedList s = stackOf({"a", "b", "c"});
+    Stack s = stackOf({"a", "b", "c"});
     s.printStack();
     EXPECT_EQ(output.writes, std::vector<std::string>{transcript::stackLine({"c", "b", "a"})});
     EXPECT_EQ(s.getSize(), 3);
 }
 
 TEST(StackState, EmptinessFollowsTheCountAlone) {
-    StackLinkedList s;
-    s.currentSize = 2; // a count with no chain behind it
+    Stack s;
+    s.setCount(2); // a count with no chain behind it
     EXPECT_FALSE(s.isEmpty());
     EXPECT_EQ(s.getSize(), 2);
-    s.currentSize = 0;
+    s.setCount(0);
 
-    Node n("kept");
-    s.head = &n; // a chain with a count of zero
+    program::Link n("kept");
+    s.setHead(&n); // a chain with a count of zero
     EXPECT_TRUE(s.isEmpty());
     EXPECT_EQ(s.getSize(), 0);
-    s.head = nullptr;
+    s.setHead(nullptr);
 }
 
 TEST(StackCopy, IsDeepAndKeepsTheOrder) {
-    StackLinkedList original = stackOf({"a", "b", "c"});
-    StackLinkedList copy(original);
+    Stack original = stackOf({"a", "b", "c"});
+    Stack copy(original);
     EXPECT_EQ(copy.getSize(), 3);
-    EXPECT_NE(copy.head, original.head);
+    EXPECT_NE(copy.head(), original.head());
 
     copy.push("d");
     EXPECT_EQ(drain(copy), (std::vector<std::string>{"d", "c", "b", "a"}));
@@ -247,29 +266,29 @@ TEST(StackCopy, IsDeepAndKeepsTheOrder) {
 }
 
 TEST(StackCopy, AssignmentReplacesAndSurvivesSelfAssignment) {
-    StackLinkedList target = stackOf({"old1", "old2"});
-    const StackLinkedList source = stackOf({"a", "b"});
+    Stack target = stackOf({"old1", "old2"});
+    const Stack source = stackOf({"a", "b"});
     target = source;
     EXPECT_EQ(target.getSize(), 2);
 
-    StackLinkedList& alias = target;
+    Stack& alias = target;
     target = alias;
     EXPECT_EQ(drain(target), (std::vector<std::string>{"b", "a"}));
 
-    StackLinkedList empty;
-    StackLinkedList filled = stackOf({"x"});
+    Stack empty;
+    Stack filled = stackOf({"x"});
     filled = empty;
     EXPECT_TRUE(filled.isEmpty());
-    EXPECT_EQ(filled.head, nullptr);
+    EXPECT_EQ(filled.head(), nullptr);
 }
 
 TEST(StackMove, HandsTheChainOverAndLeavesTheSourceEmpty) {
-    StackLinkedList source = stackOf({"a", "b"});
-    StackLinkedList moved(std::move(source));
+    Stack source = stackOf({"a", "b"});
+    Stack moved(std::move(source));
     EXPECT_TRUE(source.isEmpty()); // NOLINT(bugprone-use-after-move): the state after a move
-    EXPECT_EQ(source.head, nullptr);
+    EXPECT_EQ(source.head(), nullptr);
 
-    StackLinkedList target = stackOf({"old"});
+    Stack target = stackOf({"old"});
     const long before = liveAllocations;
     target = std::move(moved);
     EXPECT_EQ(liveAllocations, before - 1) << "the target's old node is freed, nothing else";
@@ -320,11 +339,11 @@ void runOnSmallStack(std::function<void()>& work) {
 TEST(StackLifetime, DestroysALongChainOnASmallStack) {
     constexpr int kWords = 200'000;
     const long before = liveAllocations;
-    StackLinkedList s;
+    Stack s;
     for (int i = 0; i < kWords; ++i) {
         s.push("w");
     }
-    std::function<void()> destroy = [&] { StackLinkedList doomed(std::move(s)); };
+    std::function<void()> destroy = [&] { Stack doomed(std::move(s)); };
     runOnSmallStack(destroy);
     EXPECT_TRUE(s.isEmpty()); // NOLINT(bugprone-use-after-move): the chain went to the thread
     EXPECT_EQ(liveAllocations, before);
@@ -354,10 +373,10 @@ int failEachAllocationIn(Copying copying, Check intact) {
 }
 
 TEST(StackCopy, FailedAllocationPartWayLeaksNothing) {
-    const StackLinkedList source = stackOf({"a", "b", "c", "a word too long for the short buffer"});
+    const Stack source = stackOf({"a", "b", "c", "a word too long for the short buffer"});
     const int failures = failEachAllocationIn(
         [&] {
-            StackLinkedList copy(source);
+            Stack copy(source);
             EXPECT_EQ(copy.getSize(), 4);
         },
         [] {});
@@ -365,12 +384,12 @@ TEST(StackCopy, FailedAllocationPartWayLeaksNothing) {
 }
 
 TEST(StackCopy, FailedAssignmentLeavesTheTargetAsItWas) {
-    const StackLinkedList source = stackOf({"a", "b", "c"});
-    StackLinkedList target = stackOf({"t1", "t2"});
+    const Stack source = stackOf({"a", "b", "c"});
+    Stack target = stackOf({"t1", "t2"});
     const int failures =
         failEachAllocationIn([&] { target = source; },
                              [&] {
-                                 StackLinkedList view(target);
+                                 Stack view(target);
                                  EXPECT_EQ(drain(view), (std::vector<std::string>{"t2", "t1"}));
                              });
     EXPECT_GE(failures, 3);
@@ -382,14 +401,15 @@ TEST(StackCopy, FailedAssignmentLeavesTheTargetAsItWas) {
 using QueueTest = Console;
 
 TEST_F(QueueTest, ConstructionWritesOneLine) {
-    QueueViaStacks q;
+    Queue q;
     EXPECT_EQ(output.writes, std::vector<std::string>{transcript::kCreated});
     EXPECT_EQ(q.getSize(), 0);
 }
 
-// One call of an operation of the queue, and the word it takes, if any.
+// One call of an operation of the queue, and the word it takes, if any; or the console's line of a
+// dequeue, which calls dequeue after "Dequeued " and writes the word it returns.
 struct Step {
-    enum Operation { Enqueue, Dequeue, IsEmpty, GetSize, Print } operation;
+    enum Operation { Enqueue, Dequeue, IsEmpty, GetSize, Print, ShowDequeued } operation;
     std::string word{}; // what enqueue takes
 };
 
@@ -406,8 +426,40 @@ const char* nameOf(Step::Operation operation) {
         return "getSize()";
     case Step::Print:
         return "printQueueNewToOld()";
+    case Step::ShowDequeued:
+        return "dequeue() after \"Dequeued \"";
     }
     return "";
+}
+
+// Whether the operation a step calls is held a placeholder; getSize never is.
+bool heldPlaceholder(Step::Operation operation) {
+    const Implemented done = transcript::found().finished;
+    switch (operation) {
+    case Step::Enqueue:
+        return !done.enqueue;
+    case Step::Dequeue:
+    case Step::ShowDequeued:
+        return !done.dequeue;
+    case Step::IsEmpty:
+        return !done.isEmpty;
+    case Step::Print:
+        return !done.printQueueNewToOld;
+    case Step::GetSize:
+        return false;
+    }
+    return false;
+}
+
+// What to change when a call of an operation held a placeholder differs from the placeholder: it
+// wrote its notice where the suite looked, and so is held to all of the placeholder.
+std::string adviceOn(Step::Operation operation) {
+    if (!heldPlaceholder(operation)) {
+        return "";
+    }
+    return std::string("\n") + nameOf(operation) +
+           " writes its placeholder's notice, so the suite holds it a placeholder, which does no "
+           "more than the notice says: if it is finished, take the notice out of it in main.cpp.";
 }
 
 // Calls to make, one after another, on a queue that holds some words already.
@@ -420,7 +472,7 @@ struct Calls {
 std::ostream& operator<<(std::ostream& os, const Calls& c) { return os << c.name; }
 
 // Makes one call on a queue, the program's or the model's, and gives its answer as text.
-template <typename Queue> std::string call(Queue& q, const Step& step) {
+template <typename AnyQueue> std::string call(AnyQueue& q, const Step& step) {
     switch (step.operation) {
     case Step::Enqueue:
         q.enqueue(step.word);
@@ -434,9 +486,28 @@ template <typename Queue> std::string call(Queue& q, const Step& step) {
     case Step::Print:
         q.printQueueNewToOld();
         return "";
+    case Step::ShowDequeued:
+        q.showDequeued();
+        return "";
     }
     return "";
 }
+
+// The model queue, with the console's line of a dequeue as the program's queue has it.
+class ModelQueue : public transcript::Queue {
+public:
+    ModelQueue(transcript::Output& output, Implemented finished)
+        : transcript::Queue(output, finished), out(output) {}
+
+    void showDequeued() {
+        out.put(transcript::kDequeued);
+        out.put(dequeue());
+        out.line("\n");
+    }
+
+private:
+    transcript::Output& out; // where the queue writes
+};
 
 Step enqueue(std::string word) { return {Step::Enqueue, std::move(word)}; }
 
@@ -479,7 +550,7 @@ std::vector<Step> stepsFor(const Calls& calls, Filling filling) {
 
 // Pushes a row's first words onto q in the order the filling names; enqueued words are left to
 // the calls.
-void fillByHand(QueueViaStacks& q, const std::vector<std::string>& oldestFirst, Filling filling) {
+void fillByHand(Queue& q, const std::vector<std::string>& oldestFirst, Filling filling) {
     if (filling == Filling::Enqueued) {
         return;
     }
@@ -488,33 +559,51 @@ void fillByHand(QueueViaStacks& q, const std::vector<std::string>& oldestFirst, 
         std::reverse(pushed.begin(), pushed.end());
     }
     for (const std::string& word : pushed) {
-        q.q.push(word);
+        q.q().push(word);
     }
+}
+
+// A word as a failure shows it: whole, or the start of a long one and its length.
+std::string shown(const std::string& word) {
+    constexpr std::size_t kShown = 40;
+    if (word.size() <= kShown) {
+        return ::testing::PrintToString(word);
+    }
+    return ::testing::PrintToString(word.substr(0, kShown)) + "... (" +
+           std::to_string(word.size()) + " bytes)";
+}
+
+// Words as a failure shows them, in their order: the first few, and how many follow.
+template <typename Words> std::string shown(const Words& words) {
+    constexpr std::size_t kShown = 8;
+    std::string list = "[";
+    std::size_t at = 0;
+    for (const std::string& word : words) {
+        if (at == kShown) {
+            return list + ", and " + std::to_string(words.size() - kShown) + " more]";
+        }
+        list += (at++ == 0 ? "" : ", ") + shown(word);
+    }
+    return list + "]";
 }
 
 // The words of a stack, top first, as a failure shows them.
-std::string shown(const StackLinkedList& stack) {
-    std::vector<std::string> words;
-    for (const Node* n = stack.head; n != nullptr; n = n->next) {
-        words.push_back(n->value);
-    }
-    return ::testing::PrintToString(words);
-}
+std::string shown(const StackView& stack) { return shown(stack.chain()); }
 
 // Whether two stacks hold these words as a queue that gives its oldest word from the top of `out`
 // and takes each new one onto `in`: down `out`, then up `in`, they are the words, oldest first.
-bool holdAsAQueue(const StackLinkedList& out, const StackLinkedList& in,
+bool holdAsAQueue(const StackView& out, const StackView& in,
                   const std::deque<std::string>& oldestFirst) {
     std::size_t oldest = 0;
-    for (const Node* n = out.head; n != nullptr; n = n->next) {
-        if (oldest == oldestFirst.size() || n->value != oldestFirst[oldest]) {
+    for (const std::string& word : out.chain()) {
+        if (oldest == oldestFirst.size() || word != oldestFirst[oldest]) {
             return false;
         }
         ++oldest;
     }
     std::size_t newest = oldestFirst.size();
-    for (const Node* n = in.head; n != nullptr; n = n->next) {
-        if (newest == oldest || n->value != oldestFirst[newest - 1]) {
+    for (const std::string& word : in.chain()) {
+        if (newest == oldest || word != oldestFirst[newest - 1]) {
             return false;
         }
         --newest;
@@ -525,9 +614,9 @@ bool holdAsAQueue(const StackLinkedList& out, const StackLinkedList& in,
 // Whether the queue's stacks hold these words as the filling leaves them: the words pushed newest
 // on top make q the stack that takes new words and temp the one that gives the oldest, those
 // pushed oldest on top the other way round; enqueued words may lie either way.
-bool holds(const QueueViaStacks& q, const std::deque<std::string>& oldestFirst, Filling filling) {
-    const bool qTakes = holdAsAQueue(q.temp, q.q, oldestFirst);
-    const bool qGives = holdAsAQueue(q.q, q.temp, oldestFirst);
+bool holds(Queue& q, const std::deque<std::string>& oldestFirst, Filling filling) {
+    const bool qTakes = holdAsAQueue(q.temp(), q.q(), oldestFirst);
+    const bool qGives = holdAsAQueue(q.q(), q.temp(), oldestFirst);
     switch (filling) {
     case Filling::Enqueued:
         return qTakes || qGives;
@@ -539,6 +628,34 @@ bool holds(const QueueViaStacks& q, const std::deque<std::string>& oldestFirst, 
     return false;
 }
 
+// Makes one call on the program's queue and on the model, and gives how the program's queue
+// differs: in its answer, in its writes, in output left unflushed, or in the words its stacks then
+// hold; nothing when it does as the model does.
+std::string stepBoth(WriteRecorder& output, Queue& q, transcript::Output& expected,
+                     ModelQueue& model, const Step& step, Filling filling) {
+    const auto from = static_cast<std::ptrdiff_t>(output.writes.size());
+    const auto modelFrom = static_cast<std::ptrdiff_t>(expected.writes.size());
+    const auto sameAnswer = compare::sameBytes(call(q, step), call(model, step));
+    if (!sameAnswer) {
+        return "answers otherwise: " + std::string(sameAnswer.message());
+    }
+    const auto sameWrites = compare::sameWrites(
+        Writes(output.writes.begin() + from, output.writes.end()),
+        Writes(expected.writes.begin() + modelFrom, expected.writes.end()), std::string::npos);
+    if (!sameWrites) {
+        return "writes otherwise: " + std::string(sameWrites.message());
+    }
+    if (!output.pending.empty()) {
+        return "leaves unflushed " + ::testing::PrintToString(output.pending);
+    }
+    if (!holds(q, model.held(), filling)) {
+        return "leaves q holding " + shown(q.q()) + " and temp " + shown(q.temp()) +
+               ", top first, where the model holds " + shown(model.held()) +
+               ", oldest first: read down one stack and up the other, they differ";
+    }
+    return "";
+}
+
 class Operations : public Console, public ::testing::WithParamInterface<Calls> {
 protected:
     // Fills a new queue and the model as the filling says, then makes the row's calls on both.
@@ -546,44 +663,22 @@ protected:
     // words its stacks hold; nothing when it does as the model does.
     std::string differenceFromTheModel(Filling filling) {
         const Calls& calls = GetParam();
-        QueueViaStacks q;
+        Queue q;
         transcript::Output expected;
-        transcript::Queue model(expected, transcript::found().finished);
+        ModelQueue model(expected, transcript::found().finished);
         fillByHand(q, calls.held, filling);
         if (filling != Filling::Enqueued) {
             for (const std::string& word : calls.held) {
                 model.hold(word);
             }
         }
-        output.writes.clear();
-        expected.writes.clear();
         int made = 0;
         for (const Step& step : stepsFor(calls, filling)) {
-            const std::string which =
-                "call " + std::to_string(++made) + ", " + nameOf(step.operation) + ", ";
-            const auto from = static_cast<std::ptrdiff_t>(output.writes.size());
-            const auto modelFrom = static_cast<std::ptrdiff_t>(expected.writes.size());
-            const auto sameAnswer = compare::sameBytes(call(q, step), call(model, step));
-            if (!sameAnswer) {
-                return which + "answers otherwise: " + sameAnswer.message();
-            }
-            const auto sameWrites = compare::sameWrites(
-                Writes(output.writes.begin() + from, output.writes.end()),
-                Writes(expected.writes.begin() + modelFrom, expected.writes.end()),
-                std::string::npos);
-            if (!sameWrites) {
-                return which + "writes otherwise: " + sameWrites.message();
-            }
-            if (!output.pending.empty()) {
-                return which + "leaves unflushed " + ::testing::PrintToString(output.pending);
-            }
-            if (!holds(q, model.held(), filling)) {
-                const std::deque<std::string>& words = model.held();
-                return which + "leaves q holding " + shown(q.q) + " and temp " + shown(q.temp) +
-                       ", top first, where the model holds " +
-                       ::testing::PrintToString(
-                           std::vector<std::string>(words.begin(), words.end())) +
-                       ", oldest first: read down one stack and up the other, they differ";
+            const std::string difference = stepBoth(output, q, expected, model, step, filling);
+            ++made;
+            if (!difference.empty()) {
+                return "call " + std::to_string(made) + ", " + nameOf(step.operation) + ", " +
+                       difference + adviceOn(step.operation);
             }
         }
         return "";
@@ -615,7 +710,7 @@ TEST_P(Operations, AnswerAndWriteAsTheModelQueue) {
     output.writes.shrink_to_fit(); // the recorder's own allocation
     const long before = liveAllocations;
     {
-        QueueViaStacks again;
+        Queue again;
         fillByHand(again, GetParam().held, *agreed);
         for (const Step& step : steps) {
             call(again, step);
@@ -630,6 +725,7 @@ const Step kDequeue{Step::Dequeue};
 const Step kIsEmpty{Step::IsEmpty};
 const Step kGetSize{Step::GetSize};
 const Step kPrint{Step::Print};
+const Step kShowDequeued{Step::ShowDequeued};
 
 // Hundreds of words held: a hundred taken off, then one more enqueued, the count and the line
 // seen at each length.
@@ -667,12 +763,134 @@ INSTANTIATE_TEST_SUITE_P(
                       longQueue()),
     transcript::RowName());
 
+// ---- Every state of the finished queue, whatever else is finished ---------------------------
+
+// The queue as a failure names it, by the words it holds.
+std::string described(const std::deque<std::string>& words) {
+    if (words.empty()) {
+        return "an empty queue";
+    }
+    const std::string count =
+        words.size() == 1 ? "1 word" : std::to_string(words.size()) + " words";
+    return "a queue holding " + count + ", oldest first " + shown(words);
+}
+
+// Makes calls, each from the state that the queue with all four operations finished is in before
+// it, whatever this build has finished: the program's queue and the model, whose operations are
+// finished as found, each make the call from that state, and must agree. So a finished operation
+// meets every state it meets once the others are finished too. Where a placeholder has left the
+// program's queue elsewhere, the queue is made anew and filled: by its own enqueue once that is
+// finished, by hand as the filling says otherwise.
+class FromEveryState {
+public:
+    FromEveryState(WriteRecorder& recorder, Filling how, const std::vector<std::string>& held)
+        : output(recorder), filling(how) {
+        for (const std::string& word : held) {
+            finished.hold(word);
+        }
+    }
+
+    // Makes one call; gives how the program's queue differs, naming the call as `which` and the
+    // state it was made from, or nothing.
+    std::string make(const std::string& which, const Step& step) {
+        const std::deque<std::string> state = finished.held();
+        const std::string where =
+            which + ", " + nameOf(step.operation) + ", on " + described(state) + ", ";
+        if (!program || !holds(*program, state, filling)) {
+            const std::string refilled = refill(state);
+            if (!refilled.empty()) {
+                return where + refilled;
+            }
+        }
+        if (!model || model->held() != state) {
+            model.emplace(expected, transcript::found().finished);
+            for (const std::string& word : state) {
+                model->hold(word);
+            }
+        }
+        expected.writes.clear();
+        call(finished, step);
+        finishedOutput.writes.clear();
+        finishedOutput.pending.clear();
+        const std::string difference = stepBoth(output, *program, expected, *model, step, filling);
+        output.writes.clear();
+        return difference.empty() ? "" : where + difference + adviceOn(step.operation);
+    }
+
+    // Whether the queue with all four operations finished holds any word.
+    bool holdsWords() const { return !finished.held().empty(); }
+
+private:
+    // Makes the program's queue anew and fills it with the words; gives what went wrong if it then
+    // does not hold them.
+    std::string refill(const std::deque<std::string>& words) {
+        program.reset();
+        program.emplace();
+        if (filling == Filling::Enqueued) {
+            for (const std::string& word : words) {
+                program->enqueue(word);
+            }
+        } else {
+            fillByHand(*program, std::vector<std::string>(words.begin(), words.end()), filling);
+        }
+        output.writes.clear();
+        output.pending.clear();
+        if (holds(*program, words, filling)) {
+            return "";
+        }
+        return "enqueuing its words into a new queue leaves q holding " + shown(program->q()) +
+               " and temp " + shown(program->temp()) + ", top first";
+    }
+
+    WriteRecorder& output;             // where the program's queue writes
+    Filling filling;                   // how the program's queue is filled
+    transcript::Output finishedOutput; // where the queue with all four finished writes, unread
+    ModelQueue finished{finishedOutput, {true, true, true, true}}; // whose states the calls meet
+    std::optional<Queue> program;                                  // the program's queue, once made
+    transcript::Output expected;                                   // where the model writes
+    std::optional<ModelQueue> model; // the model, its operations finished as found, once made
+};
+
+// Gives, for each filling that the operations found allow, the first difference that
+// `differenceFor` finds with it; nothing as soon as one filling agrees throughout.
+template <typename Difference> std::string unlessOneFillingAgrees(Difference differenceFor) {
+    std::string differences;
+    for (const Filling filling : fillings()) {
+        const std::string difference = differenceFor(filling);
+        if (difference.empty()) {
+            return "";
+        }
+        differences += "\n  " + std::string(nameOf(filling)) + ": " + difference;
+    }
+    return differences;
+}
+
+// Each call of a row, made from the state that the queue with all four operations finished is in
+// before it, answers, writes and leaves the stacks as the model does from there.
+TEST_P(Operations, FromEveryStateOfTheFinishedQueue) {
+    const std::string differences = unlessOneFillingAgrees([&](Filling filling) {
+        FromEveryState from(output, filling, GetParam().held);
+        int made = 0;
+        for (const Step& step : GetParam().steps) {
+            std::string difference = from.make("call " + std::to_string(++made), step);
+            if (!difference.empty()) {
+                return difference;
+            }
+        }
+        return std::string();
+    });
+    EXPECT_TRUE(differences.empty())
+        << "From the states of the queue with all four operations finished, no filling of the "
+           "queue agrees with the model:"
+        << differences;
+}
+
 // The words a queue still holds when it goes are freed with it.
 TEST_F(QueueTest, WordsLeftAtTheEndAreFreed) {
     const std::vector<std::string> words(4, "a word too long for the short-string buffer");
     const long before = liveAllocations;
     {
-        QueueViaStacks q;
+        Queue q;
         for (const std::string& w : words) {
             q.enqueue(w);
         }
@@ -794,7 +1012,7 @@ TEST_P(Runs, WritesFlushByFlush) {
     if (c.source != Source::Bytes) {
         std::cin.rdbuf(&broken);
     }
-    EXPECT_EQ(programMain(), c.status);
+    EXPECT_EQ(program::runMain(), c.status);
     const Writes writes = c.writes();
     EXPECT_TRUE(compare::sameWrites(output.writes, writes, std::string::npos));
     EXPECT_EQ(output.pending, "");
@@ -806,6 +1024,66 @@ TEST_P(Runs, WritesFlushByFlush) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ConsoleLoop, Runs, ::testing::ValuesIn(transcript::cases()),
+                         transcript::RowName());
+
+// Whether a row's input holds a word, told without making the input, as every case of the test
+// program lists the rows before it runs.
+bool holdsAWord(const transcript::Bytes& input) {
+    const auto has = [](const std::string& part) {
+        return part.find_first_not_of(transcript::kSeparators) != std::string::npos;
+    };
+    return has(input.head) || (input.times > 0 && has(input.piece)) || has(input.tail);
+}
+
+// The rows of the table whose input holds a word: the runs in which the queue meets a state.
+std::vector<Case> rowsWithWords() {
+    std::vector<Case> rows;
+    for (const Case& c : transcript::cases()) {
+        if (c.source == Source::Bytes && holdsAWord(c.input)) {
+            rows.push_back(c);
+        }
+    }
+    return rows;
+}
+
+class Turns : public Console, public ::testing::WithParamInterface<Case> {};
+
+// Each turn of a row, played from the state that the queue with all four operations finished is
+// in before it, calls, answers and writes as the model does from there: for a word other than
+// "x", its enqueue; for "x", isEmpty and, where the finished queue holds words, the console's line
+// of a dequeue, with "Dequeued " waiting in the stream as dequeue runs; then the queue's line.
+TEST_P(Turns, FromEveryStateOfTheFinishedQueue) {
+    const std::vector<std::string> words = transcript::wordsOf(GetParam().input.make());
+    const std::string differences = unlessOneFillingAgrees([&](Filling filling) {
+        FromEveryState from(output, filling, {});
+        int turn = 0;
+        for (const std::string& word : words) {
+            const std::string which = "turn " + std::to_string(++turn) + ", of " + shown(word);
+            std::string difference;
+            if (word != "x") {
+                difference = from.make(which, enqueue(word));
+            } else {
+                difference = from.make(which, kIsEmpty);
+                if (difference.empty() && from.holdsWords()) {
+                    difference = from.make(which, kShowDequeued);
+                }
+            }
+            if (difference.empty()) {
+                difference = from.make(which, kPrint);
+            }
+            if (!difference.empty()) {
+                return difference;
+            }
+        }
+        return std::string();
+    });
+    EXPECT_TRUE(differences.empty())
+        << "From the states of the queue with all four operations finished, no filling of the "
+           "queue agrees with the model:"
+        << differences;
+}
+
+INSTANTIATE_TEST_SUITE_P(ConsoleLoop, Turns, ::testing::ValuesIn(rowsWithWords()),
                          transcript::RowName());
 
 // Output that fails at some write: the run ends with status 1, having written what went out
@@ -825,7 +1103,7 @@ TEST_P(FailingOutput, EndsWithStatusOneAndReadsNoFurther) {
     const OutputFailure& f = GetParam();
     feed(f.input);
     output.writesBeforeFailure = f.writesBeforeFailure;
-    EXPECT_EQ(programMain(), 1);
+    EXPECT_EQ(program::runMain(), 1);
     const Writes all = transcript::writesFor(f.input);
     EXPECT_EQ(output.writes, Writes(all.begin(), all.begin() + f.writesBeforeFailure));
     EXPECT_EQ(f.input.substr(static_cast<std::size_t>(input.tellg())), f.unread);
@@ -890,7 +1168,7 @@ TEST_F(AllocationFailure, EndsTheRunWithStatusOne) {
         std::cout.clear();
         out.clear();
         allocationsUntilFailure = failing;
-        const int status = programMain();
+        const int status = program::runMain();
         const bool failed = allocationsUntilFailure == 0;
         allocationsUntilFailure = -1;
         const std::string written = out.written();
@@ -910,6 +1188,42 @@ TEST_F(AllocationFailure, EndsTheRunWithStatusOne) {
             EXPECT_EQ(out.unflushed(), 0) << "allocation " << failing << " failed";
         }
     }
+}
+
+// ---- A crash -----------------------------------------------------------------------------------
+
+// An input stream buffer whose first read ends the run with std::terminate(), as a fault in the
+// program would: the first read comes once start-up is over and the queue exists.
+class TerminatingInput : public std::streambuf {
+protected:
+    int_type underflow() override { std::terminate(); }
+};
+
+// A std::terminate() after start-up ends the run as the runtime ends it: its message on standard
+// error, then abort, which ends a POSIX process by SIGABRT and a Windows one with status 3. The
+// message's words are the runtime's own ("terminate called ..." of GNU libstdc++, "libc++abi:
+// terminating" of LLVM's).
+TEST(ConsoleDeathTest, TerminateAfterStartUpEndsAsTheRuntimeEndsIt) {
+#if GTEST_HAS_DEATH_TEST
+#ifdef _WIN32
+    const auto aborted = ::testing::ExitedWithCode(3);
+#else
+    const auto aborted = ::testing::KilledBySignal(SIGABRT);
+#endif
+    EXPECT_EXIT(
+        {
+            std::ios::sync_with_stdio(false);
+            TerminatingInput input;
+            WriteRecorder output;
+            std::cin.rdbuf(&input);
+            std::cout.rdbuf(&output);
+            program::runMain();
+        },
+        aborted, "terminat");
+#else
+    GTEST_SKIP() << "GoogleTest has no death tests on this system, so no case here can see the "
+                    "program end";
+#endif
 }
 
 } // namespace
