@@ -119,6 +119,12 @@ tarball_version() { basename "$(only "$1" "queue_via_stacks-*.tar.gz")" .tar.gz 
 # The version that CMakeLists.txt in tree $1 gives project().
 project_version() { sed -n 's/^project(queue_via_stacks VERSION \([0-9.]*\).*/\1/p' "$1/CMakeLists.txt"; }
 
+# The first change that CHANGELOG.md lists under heading $1, as the Debian changelog carries it.
+first_change() {
+  awk -v heading="$1" 'index($0, heading) == 1 { listed = 1; next } /^## \[/ { listed = 0 }
+    listed && /^- / { print "  * " substr($0, 3); exit }' "$source/CHANGELOG.md"
+}
+
 # Runs a command with no network, where a namespace can be had for it.
 offline() {
   if unshare --net true 2>/dev/null; then unshare --net "$@"; else "$@"; fi
@@ -164,8 +170,9 @@ case_built() {
 
 # ---- The artefacts ---------------------------------------------------------------------------------
 
-# The package passes lintian, is named and versioned for its commit, holds the tree's manual page,
-# and its program passes the process and terminal tests.
+# The package passes lintian, is named and versioned for its commit, holds the tree's manual page
+# and a changelog of the changes since the release, and its program passes the process and
+# terminal tests.
 case_deb_passes_lintian_and_the_suites() {
   need "${built_tools[@]}" lintian
   local deb root=$work/deb-root suite version scratch=$work/lintian
@@ -178,6 +185,8 @@ case_deb_passes_lintian_and_the_suites() {
   [[ $deb == */queue-via-stacks_${version}_*.deb ]] || fail "the package is named $deb"
   rm -rf "$root" && dpkg-deb -x "$deb" "$root"
   gzip -dc "$root/usr/share/man/man1/queue_via_stacks.1.gz" | cmp - "$source/doc/queue_via_stacks.1"
+  gzip -dc "$root/usr/share/doc/queue-via-stacks/changelog.gz" | grep -Fx -- "$(first_change "## [Unreleased]")" \
+    >/dev/null || fail "the package's changelog does not carry the changes since the release"
   [ -x "$tests/program_tests" ] || skip "the process tests were not built"
   for suite in program_tests terminal_tests; do
     QVS_PROGRAM="$root/usr/bin/queue_via_stacks" "$tests/$suite" --gtest_brief=1
