@@ -8,7 +8,6 @@ set(CPACK_PACKAGE_VERSION ${QVS_PACKAGE_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION "The queue's operations are placeholders that announce themselves;
 underneath is a complete linked-list stack of strings, ready to build on.")
 set(CPACK_PACKAGE_CHECKSUM SHA256)
-set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};program;/")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QVS_MAINTAINER})
