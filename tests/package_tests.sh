@@ -87,9 +87,10 @@ refused() {
   says "$log" "$1" || { cat "$log"; fail "did not say '$1': ${*:2}"; }
 }
 
-# Commits everything in the work tree $1 with message $2, as a fixed author at a fixed time.
+# Commits everything in the work tree $1 (or the paths after $2 alone) with message $2, as a fixed
+# author at a fixed time.
 commit() {
-  git -C "$1" add -A
+  git -C "$1" add -A -- "${@:3}"
   GIT_AUTHOR_DATE=2026-01-01T00:00:00Z GIT_COMMITTER_DATE=2026-01-01T00:00:00Z \
     git -C "$1" -c user.name=Tests -c user.email=tests@example.org commit -q -m "$2"
 }
@@ -211,7 +212,7 @@ case_manual_page_reads_as_it_stands() {
 }
 
 # A worktree of another clone, under odd paths and umask, with a hostile git configuration and
-# environment (a bogus QVS_IMPLEMENTED among it), an untracked file and a stale build of an edit:
+# environment, an untracked file and a stale build of an edit:
 # the same package and tarball.
 case_every_clone_makes_the_same_bytes() {
   need "${built_tools[@]}"
@@ -230,7 +231,7 @@ case_every_clone_makes_the_same_bytes() {
   (umask 022 && configure "$tree" "$out" && echo "int unpackaged;" >>"$tree/main.cpp" \
     && target "$out" queue_via_stacks && cp -p "$other/main.cpp" "$tree/main.cpp" \
     && LDFLAGS=-Wl,--build-id=none CMAKE_GENERATOR="Ninja Multi-Config" CMAKE_INSTALL_MODE=ABS_SYMLINK \
-      QVS_IMPLEMENTED=Bogus target "$out" deb && target "$out" package_source)
+      target "$out" deb && target "$out" package_source)
   for file in "$built"/deb/*.deb "$built"/*.tar.gz; do
     cmp "$file" "$out/${file#"$built"/}"
   done
@@ -349,6 +350,43 @@ case_packages_are_dated_and_the_newest_kept() {
     cmake --build "$at/build" --target deb
   [ -z "$(ls "$at/build/deb")" ] || fail "a package that failed left $(ls "$at/build/deb")"
   echo "dates: SOURCE_DATE_EPOCH or the commit's; bad values refused; the newest package alone is kept"
+}
+
+# The deb target replaces its own package and checksum in build/deb alone: a file of the user's
+# there stays, even one with the package's bytes; the package's name taken by a link, or build/deb
+# itself a link, is refused, touching nothing. A commit that lacks a file its build needs is
+# refused, naming it; no failure leaves a scratch directory in TMPDIR, which must be glob-free.
+case_deb_replaces_its_own_files_alone() {
+  need "${built_tools[@]}"
+  local at=$work/own theirs=$work/own-theirs tmp="$work/own tmp" build deb package before
+  build=$at/build deb=$at/build/deb
+  rm -rf "$at" "$theirs" "$tmp" && git clone -q "$repository" "$at" && mkdir -p "$tmp" "$theirs"
+  configure "$at" "$build"
+  mkdir -p "$deb" && echo mine >"$deb/notes"
+  TMPDIR=$tmp target "$build" deb
+  package=$(only "$deb" "queue-via-stacks_*.deb")
+  cp "$package" "$deb/mine.deb" && cp "$package" "$theirs/" && cp "$package.sha256" "$theirs/"
+  TMPDIR=$tmp target "$build" deb
+  [ "$(cd "$deb" && echo *)" = "mine.deb notes ${package##*/} ${package##*/}.sha256" ] \
+    || fail "the deb target left $(ls "$deb")"
+  ln -sf "$theirs/${package##*/}" "$package"
+  before=$(contents "$theirs")
+  refused "not as this target made them: move them away. Nothing was made. $package" env TMPDIR="$tmp" cmake --build "$build" --target deb
+  [ -L "$package" ] || fail "the deb target replaced a link"
+  [ "$(contents "$theirs")" = "$before" ] || fail "the deb target wrote through a link"
+  rm -r "$deb" && ln -s "$theirs" "$deb"
+  refused "$deb is a link" env TMPDIR="$tmp" cmake --build "$build" --target deb
+  [ "$(contents "$theirs")" = "$before" ] || fail "the deb target took files through a link"
+  rm "$deb"
+
+  echo '#include "uncommitted.h"' >>"$at/main.cpp" && echo '// not committed' >"$at/uncommitted.h"
+  commit "$at" "a change that needs a file left uncommitted" main.cpp
+  refused "Left out of the package, as they are not committed: uncommitted.h" \
+    env TMPDIR="$tmp" cmake --build "$build" --target deb
+  mkdir "$tmp/glob [1]"
+  refused "TMPDIR is to be a path without" env TMPDIR="$tmp/glob [1]" cmake --build "$build" --target deb
+  [ "$(find "$tmp" -mindepth 1)" = "$tmp/glob [1]" ] || fail "a deb left scratch directories: $(find "$tmp")"
+  echo "deb: its own files alone replaced, links refused; an uncommitted file named; no scratch directory left"
 }
 
 # ---- Install and uninstall -------------------------------------------------------------------------
