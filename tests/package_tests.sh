@@ -25,7 +25,9 @@ export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
 test_command='cmake -S . -B build && cmake --build build -j2 && ctest --test-dir build -j2 --output-on-failure'
 checksum_command='(cd build/deb && sha256sum -c *.sha256)'
 install_command='cmake -S . -B build && cmake --build build --target queue_via_stacks docs && sudo cmake --install build'
-for command in "$test_command" "$checksum_command" "$install_command" 'sudo apt install ./build/deb/queue-via-stacks_*.deb'; do
+run_command='cmake -S . -B build && cmake --build build --target queue_via_stacks && build/queue_via_stacks'
+for command in "$test_command" "$checksum_command" "$install_command" "$run_command" \
+  'sudo apt install ./build/deb/queue-via-stacks_*.deb'; do
   grep -qF "$command" "$source/README.md" || { echo "README.md no longer shows: $command"; exit 1; }
 done
 
@@ -85,9 +87,10 @@ refused() {
   says "$log" "$1" || { cat "$log"; fail "did not say '$1': ${*:2}"; }
 }
 
-# Commits everything in the work tree $1 with message $2, as a fixed author at a fixed time.
+# Commits everything in the work tree $1 (or the paths after $2 alone) with message $2, as a fixed
+# author at a fixed time.
 commit() {
-  git -C "$1" add -A
+  git -C "$1" add -A -- "${@:3}"
   GIT_AUTHOR_DATE=2026-01-01T00:00:00Z GIT_COMMITTER_DATE=2026-01-01T00:00:00Z \
     git -C "$1" -c user.name=Tests -c user.email=tests@example.org commit -q -m "$2"
 }
@@ -118,6 +121,12 @@ tarball_version() { basename "$(only "$1" "queue_via_stacks-*.tar.gz")" .tar.gz 
 
 # The version that CMakeLists.txt in tree $1 gives project().
 project_version() { sed -n 's/^project(queue_via_stacks VERSION \([0-9.]*\).*/\1/p' "$1/CMakeLists.txt"; }
+
+# The first change that CHANGELOG.md lists under heading $1, as the Debian changelog carries it.
+first_change() {
+  awk -v heading="$1" 'index($0, heading) == 1 { listed = 1; next } /^## \[/ { listed = 0 }
+    listed && /^- / { print "  * " substr($0, 3); exit }' "$source/CHANGELOG.md"
+}
 
 # Runs a command with no network, where a namespace can be had for it.
 offline() {
@@ -164,8 +173,9 @@ case_built() {
 
 # ---- The artefacts ---------------------------------------------------------------------------------
 
-# The package passes lintian, is named and versioned for its commit, holds the tree's manual page,
-# and its program passes the process and terminal tests.
+# The package passes lintian, is named and versioned for its commit, holds the tree's manual page
+# and a changelog of the changes since the release, and its program passes the process and
+# terminal tests.
 case_deb_passes_lintian_and_the_suites() {
   need "${built_tools[@]}" lintian
   local deb root=$work/deb-root suite version scratch=$work/lintian
@@ -178,6 +188,8 @@ case_deb_passes_lintian_and_the_suites() {
   [[ $deb == */queue-via-stacks_${version}_*.deb ]] || fail "the package is named $deb"
   rm -rf "$root" && dpkg-deb -x "$deb" "$root"
   gzip -dc "$root/usr/share/man/man1/queue_via_stacks.1.gz" | cmp - "$source/doc/queue_via_stacks.1"
+  gzip -dc "$root/usr/share/doc/queue-via-stacks/changelog.gz" | grep -Fx -- "$(first_change "## [Unreleased]")" \
+    >/dev/null || fail "the package's changelog does not carry the changes since the release"
   [ -x "$tests/program_tests" ] || skip "the process tests were not built"
   for suite in program_tests terminal_tests; do
     QVS_PROGRAM="$root/usr/bin/queue_via_stacks" "$tests/$suite" --gtest_brief=1
@@ -388,18 +400,75 @@ case_packages_are_dated_and_the_newest_kept() {
   echo "dates: SOURCE_DATE_EPOCH or the commit's; bad values refused; the newest package alone is kept"
 }
 
+# The deb target replaces its own package and checksum in build/deb alone: a file of the user's
+# there stays, even one with the package's bytes; the package's name taken by a link, or build/deb
+# itself a link, is refused, touching nothing. A commit that lacks a file its build needs is
+# refused, naming it; no failure leaves a scratch directory in TMPDIR, which must be glob-free.
+case_deb_replaces_its_own_files_alone() {
+  need "${built_tools[@]}"
+  local at=$work/own theirs=$work/own-theirs tmp="$work/own tmp" build deb package before
+  build=$at/build deb=$at/build/deb
+  rm -rf "$at" "$theirs" "$tmp" && git clone -q "$repository" "$at" && mkdir -p "$tmp" "$theirs"
+  configure "$at" "$build"
+  mkdir -p "$deb" && echo mine >"$deb/notes"
+  TMPDIR=$tmp target "$build" deb
+  package=$(only "$deb" "queue-via-stacks_*.deb")
+  cp "$package" "$deb/mine.deb" && cp "$package" "$theirs/" && cp "$package.sha256" "$theirs/"
+  TMPDIR=$tmp target "$build" deb
+  [ "$(cd "$deb" && echo *)" = "mine.deb notes ${package##*/} ${package##*/}.sha256" ] \
+    || fail "the deb target left $(ls "$deb")"
+  ln -sf "$theirs/${package##*/}" "$package"
+  before=$(contents "$theirs")
+  refused "not as this target made them: move them away. Nothing was made. $package" env TMPDIR="$tmp" cmake --build "$build" --target deb
+  [ -L "$package" ] || fail "the deb target replaced a link"
+  [ "$(contents "$theirs")" = "$before" ] || fail "the deb target wrote through a link"
+  rm -r "$deb" && ln -s "$theirs" "$deb"
+  refused "$deb is a link" env TMPDIR="$tmp" cmake --build "$build" --target deb
+  [ "$(contents "$theirs")" = "$before" ] || fail "the deb target took files through a link"
+  rm "$deb"
+
+  echo '#include "uncommitted.h"' >>"$at/main.cpp" && echo '// not committed' >"$at/uncommitted.h"
+  commit "$at" "a change that needs a file left uncommitted" main.cpp
+  refused "Left out of the package, as they are not committed: uncommitted.h" \
+    env TMPDIR="$tmp" cmake --build "$build" --target deb
+  mkdir "$tmp/glob [1]"
+  refused "TMPDIR is to be a path without" env TMPDIR="$tmp/glob [1]" cmake --build "$build" --target deb
+  [ "$(find "$tmp" -mindepth 1)" = "$tmp/glob [1]" ] || fail "a deb left scratch directories: $(find "$tmp")"
+  echo "deb: its own files alone replaced, links refused; an uncommitted file named; no scratch directory left"
+}
+
 # ---- Install and uninstall -------------------------------------------------------------------------
 
-# The README's install line builds no test, and run again nothing; the uninstall takes the install's
-# files alone, and nothing unless every line of the manifest is one prefix's file that is there.
+# The four files that an install under DESTDIR $1 and prefix $2 puts, in the order it records them.
+installed_files() {
+  printf '%s\n' "$1$2/bin/queue_via_stacks" "$1$2/share/doc/queue-via-stacks/copyright" \
+    "$1$2/share/man/man1/queue_via_stacks.1.gz" "$1$2/share/doc/queue-via-stacks/changelog.gz"
+}
+
+# The lines of log $1 that begin with $2, that prefix left out.
+said_lines() { sed -n "s/^$2//p" "$1"; }
+
+# Every file under directory $1, with its SHA-256, one a line.
+contents() { (cd "$1" && find . -type f -exec sha256sum {} + | sort); }
+
+# After the README's run line, which builds the program alone, an install copies nothing and says
+# what to build. Its install line builds no test, and run again nothing; its changelog carries the
+# release's changes. The uninstall removes the files each install from the build directory wrote
+# and lists them, whatever DESTDIR and the prefix hold; it keeps, naming why, what is no longer the
+# install's, and a later run finishes once that is gone.
 case_install_and_uninstall_round_trip() {
   need git gzip
   local at="$work/installed [i] \$w" log=$work/installed.log made='\] (Generating|Building|Linking) '
-  local build changelog users=$work/users prefix="/opt/odd [p]*" before after destdir real split
-  local manifest text
-  destdir="$users/staged [d] \$z" real=$users/real split=$users/split
-  build=$at/build changelog=$at/build/doc/changelog manifest=$at/build/install_manifest.txt
-  rm -rf "$at" && git clone -q "$repository" "$at"
+  local build changelog users=$work/users prefix="/opt/odd [p]*" before destdir record odd
+  destdir="$users/staged [d] \$z" odd="/odd;[x"$'\n'"]]=] \$y"
+  build=$at/build changelog=$at/build/doc/changelog record=$at/build/install_record.cmake
+  rm -rf "$at" "$users" && git clone -q "$repository" "$at" && mkdir -p "$users"
+  (cd "$at" && eval "${run_command%% && build/*}") >"$log"
+  refused "Nothing was installed: $build/doc/queue_via_stacks.1.gz is not built" \
+    cmake --install "$build" --prefix "$users/half"
+  says "$work/$case.log" "--target queue_via_stacks docs" || fail "the install did not say what to build"
+  [ ! -e "$users/half" ] || fail "the install that refused left $(find "$users/half")"
+
   (cd "$at" && eval "${install_command%% && sudo *}") >"$log"
   grep -E "$made" "$log" >/dev/null || fail "the build showed no work"
   [ -f "$build/doc/queue_via_stacks.1.gz" ] || fail "the install line built no manual page"
@@ -409,73 +478,129 @@ case_install_and_uninstall_round_trip() {
   (cd "$at" && eval "${install_command%% && sudo *}") >"$log"
   if grep -E "$made" "$log"; then fail "run again, the install line did the lines above"; fi
   grep -F ' 01 Jan 1970 ' "$changelog" >/dev/null || fail "configured again, the changelog was rewritten"
+  grep -Fx -- "$(first_change "## [$(project_version "$at")]")" "$changelog" >/dev/null \
+    || fail "the changelog does not carry the release's changes"
 
-  # The uninstall, which must refuse saying $1, leaves every file of the user's and of the
-  # installs; the arguments after it are the environment it runs in.
-  uninstall_refused() {
-    local before
-    before=$(cd "$users" && find . -type f | sort)
-    refused "$1" env "${@:2}" cmake --build "$build" --target uninstall
-    [ "$(cd "$users" && find . -type f | sort)" = "$before" ] || fail "the uninstall that refused removed a file"
-  }
-
-  rm -rf "$users" && mkdir -p "$destdir$prefix/bin" "$real/bin" "$split"
-  echo mine >"$destdir$prefix/bin/mine"
-  before=$(cd "$destdir" && find . -type f | sort)
+  # A round trip under DESTDIR, beside a file of the user's; the directories stay.
+  mkdir -p "$destdir$prefix/bin" && echo mine >"$destdir$prefix/bin/mine"
+  before=$(contents "$users")
   (umask 002 && DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >/dev/null)
   [ -x "$destdir$prefix/bin/queue_via_stacks" ] || fail "the install did not put the program"
   [ "$(stat -c %a "$destdir$prefix/share/doc")" = 755 ] \
     || fail "under umask 002 the install made a directory $(stat -c %a "$destdir$prefix/share/doc")"
-  [ -f "$destdir$prefix/share/man/man1/queue_via_stacks.1.gz" ] || fail "the install did not put the page"
-  (cd "$work" && uninstall_refused "DESTDIR, ${destdir#"$work"/}, is not an absolute path" \
-    DESTDIR="${destdir#"$work"/}")
-  DESTDIR=$destdir cmake --build "$build" --target uninstall >/dev/null
-  after=$(cd "$destdir" && find . -type f | sort)
-  [ "$after" = "$before" ] || fail "the uninstall left: $(comm -13 <(echo "$before") <(echo "$after"))"
+  cmake --build "$build" --target uninstall >"$log"
+  [ "$(said_lines "$log" '-- Removing: ')" = "$(installed_files "$destdir" "$prefix")" ] \
+    || { cat "$log"; fail "the uninstall did not list the four files it removed"; }
+  [ "$(contents "$users")" = "$before" ] || fail "the uninstall left or took: $(diff <(echo "$before") <(contents "$users"))"
   [ -d "$destdir$prefix/share/doc/queue-via-stacks" ] || fail "the uninstall took the directories"
+  [ ! -e "$record" ] || fail "the uninstall that removed every file kept its record"
+  cmake --build "$build" --target uninstall >"$log"
+  says "$log" "Nothing to uninstall" || fail "with no record the uninstall said: $(cat "$log")"
 
-  # A directory of the user's in place of the program.
+  # A prefix that CMake's own manifest splits (a semicolon, a newline) beside a file of the user's
+  # named as its first piece, brackets that would close the record's, and a relative DESTDIR.
+  echo mine >"$users/odd" && before=$(contents "$users")
+  (cd "$users" && DESTDIR=staged/ cmake --install "$build" --prefix "$odd" >/dev/null)
+  cmake --install "$build" --prefix "$users$odd" >/dev/null
+  [ -f "$users/staged$odd/bin/queue_via_stacks" ] || fail "the install did not take the relative DESTDIR"
+  (cd / && cmake --build "$build" --target uninstall >"$log")
+  [ "$(grep -c '^-- Removing: ' "$log")" -eq 8 ] || { cat "$log"; fail "the uninstall did not remove the eight files"; }
+  [ "$(contents "$users")" = "$before" ] || fail "the uninstall left or took: $(diff <(echo "$before") <(contents "$users"))"
+
+  # Files that are no longer the install's: a directory of the user's in the program's place and an
+  # edited copyright stay, each named with why; once the user takes them away, a later run finishes.
   DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >/dev/null
   rm "$destdir$prefix/bin/queue_via_stacks" && mkdir "$destdir$prefix/bin/queue_via_stacks"
   echo mine >"$destdir$prefix/bin/queue_via_stacks/notes"
-  uninstall_refused "a directory, not a file: $destdir$prefix/bin/queue_via_stacks" DESTDIR="$destdir"
+  echo mine >>"$destdir$prefix/share/doc/queue-via-stacks/copyright"
+  refused "Keeping: $destdir$prefix/bin/queue_via_stacks (replaced by a directory)" \
+    cmake --build "$build" --target uninstall
+  says "$work/$case.log" "Keeping: $destdir$prefix/share/doc/queue-via-stacks/copyright (changed since the install)" \
+    || fail "the uninstall did not name the changed copyright"
+  [ "$(grep -c '^-- Removing: ' "$work/$case.log")" -eq 2 ] || fail "the uninstall removed other than the page and changelog"
+  [ -f "$destdir$prefix/bin/queue_via_stacks/notes" ] || fail "the uninstall took the user's notes"
+  [ -f "$destdir$prefix/share/doc/queue-via-stacks/copyright" ] || fail "the uninstall took the edited copyright"
+  rm -r "$destdir$prefix/bin/queue_via_stacks" "$destdir$prefix/share/doc/queue-via-stacks/copyright"
+  cmake --build "$build" --target uninstall >"$log"
+  [ -z "$(said_lines "$log" '-- ')" ] || { cat "$log"; fail "the later uninstall did more than finish"; }
+  [ ! -e "$record" ] || fail "the later uninstall kept its record"
 
-  # Without the install's DESTDIR, where the user has a program of the same name.
-  echo mine >"$real/bin/queue_via_stacks"
-  DESTDIR=$destdir cmake --install "$build" --prefix "$real" >/dev/null
-  uninstall_refused "not found: $real/share/man/man1/queue_via_stacks.1.gz"
-
-  # Prefixes with a semicolon, which the manifest splits: into a relative path; and into a file
-  # of the user's named as the install's copyright is, and the prefix of another install.
-  echo mine >"$split/se"
-  cmake --install "$build" --prefix "$split/se;mi" >/dev/null
-  uninstall_refused "not an absolute path: mi/bin/queue_via_stacks"
-  cmake --install "$build" --prefix "$split/b" >/dev/null
-  echo mine >"$split/copyright"
-  cmake --install "$build" --prefix "$split/copyright;$split/b" >/dev/null
-  uninstall_refused "no file the install puts: $split/copyright"
-  # Where the piece before the semicolon is itself a file of the other install, every line is the
-  # other install's, but that file's is there several times over; so with a newline.
-  cmake --install "$build" --prefix "$split/b/bin/queue_via_stacks;$split/b" >/dev/null
-  uninstall_refused "a file named twice: $split/b/bin/queue_via_stacks"
-  cmake --install "$build" --prefix "$split/b/bin/queue_via_stacks"$'\n'"$split/b" >/dev/null
-  uninstall_refused "a file named twice: $split/b/bin/queue_via_stacks"
-  : >"$manifest"
-  uninstall_refused "names no file"
-
-  # A line edited to climb out of the prefix, to the same path in a tree of the user's.
-  cmake --install "$build" --prefix "$split/b" >/dev/null
-  mkdir -p "$split/mine/share/doc/queue-via-stacks" && echo mine >"$split/mine/share/doc/queue-via-stacks/copyright"
-  text=$(<"$manifest") && printf '%s\n' "${text/"$split/b/share/doc/"/"$split/b/../mine/share/doc/"}" >"$manifest"
-  uninstall_refused "under another prefix than the first line's, $split/b: $split/b/../mine/share/doc/queue-via-stacks/copyright"
+  # A DESTDIR that CMake would rewrite, and links for copies, are refused before any file is copied.
+  refused "Nothing was installed" env DESTDIR="$users/back\\slash" cmake --install "$build" --prefix /usr
+  refused "CMAKE_INSTALL_MODE=ABS_SYMLINK" env CMAKE_INSTALL_MODE=ABS_SYMLINK cmake --install "$build" --prefix "$users/links"
+  [ -z "$(find "$users" -name 'back*' -o -name links)" ] || fail "an install that refused left $(find "$users" -name 'back*' -o -name links)"
 
   configure "$at" "$build" -DQVS_PACKAGE_VERSION=9.9.9
   cmake --build "$build" >"$log"
   grep -F "Generating changelog.gz" "$log" >/dev/null || fail "a new version's changelog was not built"
   gzip -dc "$build/doc/changelog.gz" | grep -F "queue-via-stacks (9.9.9) " >/dev/null \
     || fail "the changelog does not name the new version"
-  echo "install line: nothing rebuilt when run again; install and uninstall: a round trip under DESTDIR;"
-  echo "a manifest that is not one prefix's files removes nothing; a new version rewrote the changelog"
+  echo "install: nothing half done, nothing rebuilt when run again; uninstall: each file listed, under"
+  echo "any prefix and DESTDIR; what is no longer the install's kept, and finished later; a new version rewrote the changelog"
+}
+
+# A staged install (DESTDIR) over a prefix that holds the Debian package's files: the uninstall
+# removes the staged files alone.
+case_uninstall_leaves_a_package_under_the_staged_prefix() {
+  need "${built_tools[@]}"
+  local at="$work/staged over [s]" before log=$work/staged.log
+  rm -rf "$at" && mkdir -p "$at"
+  dpkg-deb -x "$(only "$built/deb" "queue-via-stacks_*.deb")" "$at/root"
+  before=$(contents "$at/root")
+  target "$built" queue_via_stacks && target "$built" docs
+  DESTDIR="$at/stage" cmake --install "$built" --prefix "$at/root/usr" >/dev/null
+  cmake --build "$built" --target uninstall >"$log"
+  [ "$(said_lines "$log" '-- Removing: ')" = "$(installed_files "$at/stage" "$at/root/usr")" ] \
+    || { cat "$log"; fail "the uninstall did not list the four staged files"; }
+  [ "$(contents "$at/root")" = "$before" ] || fail "the uninstall touched the package's files"
+  [ -z "$(find "$at/stage" -type f)" ] || fail "the uninstall left $(find "$at/stage" -type f)"
+  echo "staged over a package: the uninstall removed the four staged files, and none of the package's"
+}
+
+# Runs a command as a user without root: as nobody, where the cases run as root.
+as_user() {
+  if [ "$(id -u)" -ne 0 ]; then "$@"; return; fi
+  setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$@"
+}
+
+# As a user without root, with an absolute CMAKE_INSTALL_MANDIR: an uninstall without the rights
+# to remove one file keeps it, and a later run with them finishes; a doc directory replaced by a
+# link to a directory of the user's that holds the same two files leaves them.
+case_uninstall_as_a_user_finishes_later() {
+  need git gzip
+  [ "$(id -u)" -ne 0 ] || need setpriv
+  local at=$work/user prefix mandir build log=$work/user.log mine
+  # nobody cannot reach $work where it lies under a directory of root's alone, so there it is elsewhere.
+  if [ "$(id -u)" -eq 0 ]; then scratch=$(mktemp -d) && at=$scratch && trap 'rm -rf "$scratch"' EXIT; fi
+  rm -rf "$at" && mkdir -p "$at"
+  prefix="$at/prefix [p] \$q" mandir="$at/man pages; [m]" build=$at/build mine=$at/mine
+  git clone -q "$repository" "$at/clone"
+  configure "$at/clone" "$build" "-DCMAKE_INSTALL_MANDIR=$mandir"
+  target "$build" queue_via_stacks && target "$build" docs
+  [ "$(id -u)" -ne 0 ] || chown -R nobody "$at"
+
+  as_user env DESTDIR="$at/stage" cmake --install "$build" --prefix "$prefix" >/dev/null
+  [ -f "$at/stage$mandir/man1/queue_via_stacks.1.gz" ] || fail "the page is not under the absolute CMAKE_INSTALL_MANDIR"
+  chmod a-w "$at/stage$mandir/man1"
+  if as_user cmake --build "$build" --target uninstall >"$log" 2>&1; then fail "the uninstall without rights passed"; fi
+  says "$log" "Keeping: $at/stage$mandir/man1/queue_via_stacks.1.gz (no rights to remove it)" \
+    || { cat "$log"; fail "the uninstall did not name the file it had no rights to remove"; }
+  [ "$(grep -c '^-- Removing: ' "$log")" -eq 3 ] || { cat "$log"; fail "the uninstall did not remove the other three"; }
+  chmod u+w "$at/stage$mandir/man1"
+  as_user cmake --build "$build" --target uninstall >"$log"
+  [ "$(said_lines "$log" '-- ')" = "Removing: $at/stage$mandir/man1/queue_via_stacks.1.gz" ] \
+    || { cat "$log"; fail "the later uninstall did not finish with the page alone"; }
+
+  as_user cmake --install "$build" --prefix "$prefix" >/dev/null
+  as_user mv "$prefix/share/doc/queue-via-stacks" "$mine"
+  as_user ln -s "$mine" "$prefix/share/doc/queue-via-stacks"
+  if as_user cmake --build "$build" --target uninstall >"$log" 2>&1; then fail "the uninstall behind a link passed"; fi
+  says "$log" "Keeping: $prefix/share/doc/queue-via-stacks/copyright (behind a link, at $mine/copyright)" \
+    || { cat "$log"; fail "the uninstall did not name the copyright behind the link"; }
+  [ "$(said_lines "$log" '-- Removing: ')" = "$(printf '%s\n' "$prefix/bin/queue_via_stacks" "$mandir/man1/queue_via_stacks.1.gz")" ] \
+    || { cat "$log"; fail "the uninstall did not remove the program and the page alone"; }
+  [ "$(cd "$mine" && echo *)" = "changelog.gz copyright" ] || fail "the uninstall took the user's files behind the link"
+  echo "as $(as_user id -un): kept a file it had no rights to remove, and finished later; kept the user's files behind a link"
 }
 
 # With every tool hidden but CMake, a build tool and a compiler, the build and the install pass,
