@@ -40,13 +40,11 @@ move them away. Nothing was made. ${taken}")
 endif()
 
 # CPack globs the scratch path, and the steps below pass it in lists.
+if("$ENV{TMPDIR}" MATCHES "[][*?;\n]")
+  message(FATAL_ERROR "TMPDIR is to be a path without [, ], *, ?, ; or a newline. Nothing was made.")
+endif()
 execute_process(COMMAND mktemp -d --tmpdir queue-via-stacks-deb.XXXXXXXXXX OUTPUT_VARIABLE stage
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-if(stage MATCHES "[][*?;\n]")
-  file(REMOVE_RECURSE "${stage}")
-  message(FATAL_ERROR "TMPDIR is to be a path without [, ], *, ?, ; or a newline, unlike \
-${stage}. Nothing was made.")
-endif()
 
 # Stops when the step just run failed, showing its output, once the scratch directory is removed.
 macro(qvs_step_done step)
