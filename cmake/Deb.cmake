@@ -30,10 +30,8 @@ if(NOT shlibdeps OR NOT QVS_GZIP)
 manual page and changelog: install what is missing, then configure again. Nothing was made.")
 endif()
 qvs_version()
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-elseif(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$" OR "$ENV{SOURCE_DATE_EPOCH}" GREATER 8589934591)
-  message(FATAL_ERROR "SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH} is no time from 0 to 8589934591")
 endif()
 file(GLOB taken "${pattern}/queue-via-stacks_${version}_*")
 if(taken)
@@ -42,13 +40,11 @@ move them away. Nothing was made. ${taken}")
 endif()
 
 # CPack globs the scratch path, and the steps below pass it in lists.
+if("$ENV{TMPDIR}" MATCHES "[][*?;\n]")
+  message(FATAL_ERROR "TMPDIR is to be a path without [, ], *, ?, ; or a newline. Nothing was made.")
+endif()
 execute_process(COMMAND mktemp -d --tmpdir queue-via-stacks-deb.XXXXXXXXXX OUTPUT_VARIABLE stage
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-if(stage MATCHES "[][*?;\n]")
-  file(REMOVE_RECURSE "${stage}")
-  message(FATAL_ERROR "TMPDIR is to be a path without [, ], *, ?, ; or a newline, unlike \
-${stage}. Nothing was made.")
-endif()
 
 # Stops when the step just run failed, showing its output, once the scratch directory is removed.
 macro(qvs_step_done step)

@@ -1,65 +1,42 @@
-# The install's steps around its copies (CMakeLists.txt): first it checks that every file is
-# built, so that it copies all or none; last it appends to BUILD/install_record.cmake, for the
-# uninstall (Uninstall.cmake), a call qvs_file(PATH SHA256) for each file it wrote: its full path,
-# DESTDIR included and its directory's links resolved, and the SHA-256 of its bytes.
+# The install's first step (CMakeLists.txt): it refuses, before any copy, what would leave a half
+# install or a record the uninstall cannot follow. Then qvs_record(), called after each copy of one
+# file, appends to BUILD/install_record.cmake, for the uninstall (Uninstall.cmake), a call
+# qvs_file(PATH SHA256): the file's full path, DESTDIR included and its directory's links resolved,
+# and the SHA-256 of its bytes.
 
-# Sets `out` to `text` as a bracket argument, which gives it back exactly, whatever it holds; nor
-# does the build directory, which a generator expression in `text` may give, close it early.
-function(qvs_bracket out text)
+get_filename_component(qvs_build "${CMAKE_PARENT_LIST_FILE}" DIRECTORY)
+load_cache("${qvs_build}" READ_WITH_PREFIX "" QVS_GZIP)
+foreach(file IN ITEMS "${qvs_program}" "${qvs_build}/doc/queue_via_stacks.1.gz"
+    "${qvs_build}/doc/changelog.gz")
+  if(NOT EXISTS "${file}" AND (QVS_GZIP OR file STREQUAL qvs_program)) # without gzip, no docs
+    message(FATAL_ERROR "Nothing was installed: ${file} is not built. Build the program and its \
+documentation first: cmake --build ${qvs_build} --target queue_via_stacks docs")
+  endif()
+endforeach()
+if("$ENV{DESTDIR}" MATCHES "^~|\\\\")
+  message(FATAL_ERROR "Nothing was installed: CMake rewrites a DESTDIR that starts with ~ or \
+holds a backslash, which the record would not follow.")
+elseif(NOT "$ENV{CMAKE_INSTALL_MODE}" MATCHES "^(COPY)?$")
+  message(FATAL_ERROR "Nothing was installed: the uninstall takes copies, not the links that \
+CMAKE_INSTALL_MODE=$ENV{CMAKE_INSTALL_MODE} asks for.")
+endif()
+
+# CMake's manifest joins its paths with semicolons, which a path may hold too: the file just
+# written is what the manifest gained since the last call.
+set(qvs_manifest "${CMAKE_INSTALL_MANIFEST_FILES}")
+function(qvs_record)
+  string(LENGTH "${qvs_manifest}" at)
+  string(SUBSTRING "${CMAKE_INSTALL_MANIFEST_FILES}" ${at} -1 path)
+  set(qvs_manifest "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
+  string(REGEX REPLACE "^;" "" path "${path}")
+  get_filename_component(dir "$ENV{DESTDIR}${path}" DIRECTORY)
+  get_filename_component(name "${path}" NAME)
+  file(REAL_PATH "${dir}" dir)
+  file(SHA256 "${dir}/${name}" sum)
+  # A bracket argument gives the path back exactly, whatever it holds.
   set(eq "")
-  while(text MATCHES "]${eq}(]|$)" OR PROJECT_BINARY_DIR MATCHES "]${eq}]")
+  while("${dir}/${name}" MATCHES "]${eq}(]|$)")
     string(APPEND eq "=")
   endwhile()
-  set(${out} "[${eq}[${text}]${eq}]" PARENT_SCOPE)
-endfunction()
-
-# At the configure: the install is to check that `file`, which it puts in `dir`, is built.
-function(qvs_install_checks file dir)
-  qvs_bracket(file "${file}")
-  qvs_bracket(dir "${dir}")
-  install(CODE "qvs_expect(${file} ${dir})")
-endfunction()
-
-# At the install: fails unless `source` is built; else notes the path the install puts it at, as
-# CMake makes it: a relative `dir` under the prefix, a relative prefix or DESTDIR under the working
-# directory.
-set(qvs_expected 0)
-function(qvs_expect source dir)
-  if(NOT IS_ABSOLUTE "${dir}")
-    set(dir "${CMAKE_INSTALL_PREFIX}/${dir}")
-  endif()
-  if(NOT IS_ABSOLUTE "${dir}")
-    set(dir "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
-  endif()
-  set(destdir "$ENV{DESTDIR}")
-  if(NOT destdir STREQUAL "" AND NOT IS_ABSOLUTE "${destdir}")
-    set(destdir "${CMAKE_CURRENT_SOURCE_DIR}/${destdir}")
-  endif()
-  if(NOT EXISTS "${source}")
-    message(FATAL_ERROR "Nothing was installed: ${source} is not built. Build the program and its \
-documentation first: cmake --build ${CMAKE_CURRENT_LIST_DIR} --target queue_via_stacks docs")
-  elseif("${destdir}${dir}" MATCHES "^~|\\\\" OR (NOT destdir STREQUAL "" AND dir MATCHES "^.:"))
-    message(FATAL_ERROR "Nothing was installed: CMake rewrites a DESTDIR or prefix that starts \
-with ~ or holds a backslash, and a DESTDIR before a drive, which the record would not follow.")
-  elseif(NOT "$ENV{CMAKE_INSTALL_MODE}" MATCHES "^(COPY)?$")
-    message(FATAL_ERROR "Nothing was installed: the uninstall takes copies, not the links that \
-CMAKE_INSTALL_MODE=$ENV{CMAKE_INSTALL_MODE} asks for.")
-  endif()
-  get_filename_component(name "${source}" NAME)
-  math(EXPR n "${qvs_expected} + 1")
-  set(qvs_expected ${n} PARENT_SCOPE)
-  set(qvs_dir_${n} "${destdir}${dir}" PARENT_SCOPE)
-  set(qvs_name_${n} "${name}" PARENT_SCOPE)
-endfunction()
-
-# At the install's end: records each file noted.
-function(qvs_record)
-  set(calls "")
-  foreach(i RANGE 1 ${qvs_expected})
-    file(REAL_PATH "${qvs_dir_${i}}" dir)
-    file(SHA256 "${dir}/${qvs_name_${i}}" sum)
-    qvs_bracket(path "${dir}/${qvs_name_${i}}")
-    string(APPEND calls "qvs_file(${path} ${sum})\n")
-  endforeach()
-  file(APPEND "${CMAKE_CURRENT_LIST_DIR}/install_record.cmake" "${calls}")
+  file(APPEND "${qvs_build}/install_record.cmake" "qvs_file([${eq}[${dir}/${name}]${eq}] ${sum})\n")
 endfunction()

@@ -369,18 +369,16 @@ case_versions_follow_the_history() {
   echo "versions: ${versions[*]}; changes and shallow clones refused; a failed tarball is not named as made"
 }
 
-# A package and its changelog are dated at SOURCE_DATE_EPOCH (bad values refused), or else at its
-# commit; the deb directory keeps the newest package alone, which the README's check takes, and
-# nothing after a failed build.
+# A package and its changelog are dated at SOURCE_DATE_EPOCH (CMake refuses one that is no
+# number), or else, where it is unset or empty, at its commit; the deb directory keeps the newest
+# package alone, which the README's check takes, and nothing after a failed build.
 case_packages_are_dated_and_the_newest_kept() {
   need "${built_tools[@]}"
-  local at=$work/dated value deb
+  local at=$work/dated deb
   rm -rf "$at" && git clone -q "$repository" "$at"
   configure "$at" "$at/build"
-  for value in yesterday "" 8589934592; do
-    refused "is no time from 0 to 8589934591" env SOURCE_DATE_EPOCH="$value" \
-      cmake --build "$at/build" --target deb
-  done
+  refused "Cannot parse SOURCE_DATE_EPOCH as integer" env SOURCE_DATE_EPOCH=yesterday \
+    cmake --build "$at/build" --target deb
   SOURCE_DATE_EPOCH=86400 target "$at/build" deb
   deb=$(only "$at/build/deb" "queue-via-stacks_*.deb")
   dpkg-deb -c "$deb" | grep ' 1970-01-02 .*/usr/bin/queue_via_stacks$' >/dev/null \
@@ -388,16 +386,16 @@ case_packages_are_dated_and_the_newest_kept() {
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/queue-via-stacks/changelog.gz \
     | gzip -dc | grep ' Fri, 02 Jan 1970 00:00:00 +0000$' >/dev/null || fail "the changelog is not dated"
   echo "another commit" >>"$at/README.md" && commit "$at" "another commit"
-  target "$at/build" deb
+  SOURCE_DATE_EPOCH="" target "$at/build" deb
   deb=$(only "$at/build/deb" "queue-via-stacks_*.deb")
   [[ $deb == *"+2.g$(git -C "$at" rev-parse --short=12 HEAD)_"* ]] || fail "$deb is not the newest"
   dpkg-deb -c "$deb" | grep ' 2026-01-01 00:00 ./usr/bin/queue_via_stacks$' >/dev/null \
     || fail "the package is not dated at its commit"
   (cd "$at" && bash -c "$checksum_command")
-  refused "is no time from 0 to 8589934591" env SOURCE_DATE_EPOCH=yesterday \
+  refused "Cannot parse SOURCE_DATE_EPOCH as integer" env SOURCE_DATE_EPOCH=yesterday \
     cmake --build "$at/build" --target deb
   [ -z "$(ls "$at/build/deb")" ] || fail "a package that failed left $(ls "$at/build/deb")"
-  echo "dates: SOURCE_DATE_EPOCH or the commit's; bad values refused; the newest package alone is kept"
+  echo "dates: SOURCE_DATE_EPOCH or the commit's; one that is no number refused; the newest package alone is kept"
 }
 
 # The deb target replaces its own package and checksum in build/deb alone: a file of the user's

@@ -1,7 +1,8 @@
 # Says in one line which of the queue's operations the program PROGRAM finishes, as the tests find
-# them: from its run over a word to enqueue and a dequeue request, each that writes its notice is a
-# placeholder. Through the console, printQueueNewToOld shows its notice only once enqueue stores
-# words, and dequeue only once isEmpty can answer false too: until then they are not seen.
+# them (transcript.h's foundIn): from its run over a word to enqueue and a dequeue request, each
+# that writes its notice is a placeholder. Through the console, printQueueNewToOld shows its notice
+# only once enqueue stores words, and dequeue only once isEmpty can answer false too: until then
+# they are not seen.
 cmake_minimum_required(VERSION 3.21)
 execute_process(COMMAND ${CMAKE_COMMAND} -E echo probe x COMMAND ${PROGRAM} TIMEOUT 10
   OUTPUT_VARIABLE output ERROR_QUIET RESULTS_VARIABLE results)
