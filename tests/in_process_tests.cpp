@@ -1178,7 +1178,8 @@ INSTANTIATE_TEST_SUITE_P(ConsoleLoop, Turns, ::testing::ValuesIn(rowsWithWords()
 struct OutputFailure {
     const char* name;        // where the output fails
     std::string input;       // the whole of standard input
-    int writesBeforeFailure; // writes that go out before every later one fails
+    int writesBeforeFailure; // writes that go out before every later one fails; -1, all but the
+                             // last, which follows what is finished
     std::string unread;      // what is left of the input at the end of the run
 };
 
@@ -1188,11 +1189,13 @@ class FailingOutput : public Console, public ::testing::WithParamInterface<Outpu
 
 TEST_P(FailingOutput, EndsWithStatusOneAndReadsNoFurther) {
     const OutputFailure& f = GetParam();
-    feed(f.input);
-    output.writesBeforeFailure = f.writesBeforeFailure;
-    EXPECT_EQ(program::runMain(), 1);
     const Writes all = transcript::writesFor(f.input);
-    EXPECT_EQ(output.writes, Writes(all.begin(), all.begin() + f.writesBeforeFailure));
+    const int before =
+        f.writesBeforeFailure >= 0 ? f.writesBeforeFailure : static_cast<int>(all.size()) - 1;
+    feed(f.input);
+    output.writesBeforeFailure = before;
+    EXPECT_EQ(program::runMain(), 1);
+    EXPECT_EQ(output.writes, Writes(all.begin(), all.begin() + before));
     EXPECT_EQ(f.input.substr(static_cast<std::size_t>(input.tellg())), f.unread);
 }
 
@@ -1203,8 +1206,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The start and the first prompt go out; the turn's next write fails, and the turn ends.
         OutputFailure{"DuringATurn", "apple pear", 2, " pear"},
         // The input ends right after the prompt that failed: only the end of the run can tell.
-        OutputFailure{"AtTheLastPrompt", "apple",
-                      static_cast<int>(transcript::writesFor("apple").size()) - 1, ""}),
+        OutputFailure{"AtTheLastPrompt", "apple", -1, ""}),
     transcript::RowName());
 
 // Output into memory set aside beforehand, so that writing allocates nothing and every allocation
