@@ -257,8 +257,8 @@ inline std::string learnFromTheProgram() {
             continue;
         }
         for (std::size_t i = 0; i < fds.size(); ++i) {
-            if (fds[i].revents != 0 && !readSome(fds[i].fd, said[i])) {
-                fds[i].fd = -1;
+            if (fds.at(i).revents != 0 && !readSome(fds.at(i).fd, said.at(i))) {
+                fds.at(i).fd = -1;
             }
         }
     }

@@ -89,16 +89,16 @@ bool writesNotice(const Probe& probe) {
            std::string::npos;
 }
 
+#ifdef _WIN32
+// Makes the probe here: a crash in it ends the test program, with the runtime's message.
+bool writesNoticeApart(const Probe& probe, std::string& /*failure*/) { return writesNotice(probe); }
+#else
 // The probe as a failure names it.
 std::string named(const Probe& probe) {
     return std::string(transcript::operation(probe.op).name) + ", probed on " +
            (probe.filled ? "a queue whose q holds a word pushed by hand" : "a new queue");
 }
 
-#ifdef _WIN32
-// Makes the probe here: a crash in it ends the test program, with the runtime's message.
-bool writesNoticeApart(const Probe& probe, std::string& /*failure*/) { return writesNotice(probe); }
-#else
 // Makes the probe in a child process of its own, so that a crash or a hang in the call ends the
 // child alone, and gives whether it wrote the notice; `failure` then says how a child that did not
 // answer ended, with what it wrote on standard error.
@@ -138,15 +138,15 @@ bool writesNoticeApart(const Probe& probe, std::string& failure) {
             continue;
         }
         for (std::size_t i = 0; i < fds.size(); ++i) {
-            if (fds[i].revents == 0) {
+            if (fds.at(i).revents == 0) {
                 continue;
             }
             std::array<char, 4096> buffer{};
-            const ssize_t n = ::read(fds[i].fd, buffer.data(), buffer.size());
+            const ssize_t n = ::read(fds.at(i).fd, buffer.data(), buffer.size());
             if (n > 0) {
-                read[i].append(buffer.data(), static_cast<std::size_t>(n));
+                read.at(i).append(buffer.data(), static_cast<std::size_t>(n));
             } else if (n == 0 || errno != EINTR) {
-                fds[i].fd = -1; // its end, or an error
+                fds.at(i).fd = -1; // its end, or an error
             }
         }
     }
