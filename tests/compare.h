@@ -6,8 +6,10 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,9 +21,18 @@
 
 namespace compare {
 
+// Prints a line through C's stdout, as GoogleTest prints (std::cout may be a test's own); an empty
+// one is not printed.
+inline void say(const std::string& line) {
+    if (line.empty()) {
+        return;
+    }
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
 // Prints a line after the failures of every failing case, and another as the test program starts
-// running its cases. Each line is made as it is printed, from what the test program knows by then;
-// an empty one is not printed.
+// running its cases. Each line is made as it is printed, from what the test program knows by then.
 class Say : public ::testing::EmptyTestEventListener {
 public:
     using Line = std::function<std::string()>;
@@ -37,15 +48,6 @@ public:
     }
 
 private:
-    // Through C's stdout, as GoogleTest prints; std::cout may be a test's own.
-    static void say(const std::string& line) {
-        if (line.empty()) {
-            return;
-        }
-        std::fputs((line + "\n").c_str(), stdout);
-        std::fflush(stdout);
-    }
-
     Line failure; // makes what is said after a failing case
     Line start;   // makes what is said as the cases start
 };
@@ -64,28 +66,67 @@ inline std::string held() {
            transcript::describe(transcript::found());
 }
 
-inline const bool kHeldSaid = sayOnFailure(held, held);
+// The time a probe of the program may take: a small part of the time ctest gives a case
+// (QVS_TEST_TIMEOUT, which grows under valgrind and wine), so that a program that hangs fails each
+// case in moments.
+constexpr std::chrono::seconds kProbeLimit{QVS_TEST_TIMEOUT / 30};
+
+// A level's probe of the program under test: it holds in transcript::found() what it learnt, and
+// gives why it could not learn (the probe crashed, hung or did not end as a run does), or "".
+using Probe = std::function<std::string()>;
+
+// Learns what is finished by the level's probe as the cases start, which a test program that only
+// lists its cases never does, and says what it holds. Where the probe failed, every case fails at
+// once, saying why, rather than meeting the same crash or hang again.
+class Learning : public ::testing::EmptyTestEventListener {
+public:
+    explicit Learning(Probe levelProbe) : probe(std::move(levelProbe)) {}
+
+    void OnTestProgramStart(const ::testing::UnitTest& /*unit*/) override {
+        failure = probe();
+        say(failure.empty() ? held() : failure);
+    }
+
+    void OnTestStart(const ::testing::TestInfo& /*info*/) override {
+        if (!failure.empty()) {
+            [this] { FAIL() << failure; }(); // a fatal failure here keeps the case from running
+        }
+    }
+
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        if (info.result()->Failed() && failure.empty()) {
+            say(held());
+        }
+    }
+
+private:
+    Probe probe;         // the level's probe
+    std::string failure; // why it could not learn, or ""
+};
+
+// Makes `probe` the way this test program learns what is finished; true, for a constant of the
+// level to hold.
+inline bool learnBy(Probe probe) {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Learning(std::move(probe)));
+    return true;
+}
 
 // What a test program says when the program's run over transcript::kProbe, from which it learns
-// what is finished, did not end in its last prompt.
-inline std::string probeFailed(const std::string& probed) {
+// what is finished, did not complete: `how` it ended, and what it wrote.
+inline std::string probeFailed(const std::string& how, const std::string& out,
+                               const std::string& err) {
     return "The program's run over " + ::testing::PrintToString(transcript::kProbe) +
-           ", from which this test program learns what is finished, did not end in its last "
-           "prompt, so every operation is held a placeholder. It wrote " +
-           ::testing::PrintToString(probed.substr(0, 400));
+           ", from which this test program learns what is finished, " + how +
+           ", so no case can run. It wrote " + ::testing::PrintToString(out.substr(0, 400)) +
+           (err.empty() ? "" : " and, on standard error, " + ::testing::PrintToString(err));
 }
 
-// Holds in found() what the program wrote for transcript::kProbe, as a level that runs it learns
-// what is finished; true, for a constant of the level to hold. A run that did not end in its last
-// prompt tells nothing, and the test program says so.
-inline bool learn(const std::string& probed) {
-    transcript::found() = transcript::foundIn(probed);
-    if (transcript::probeEnded(probed)) {
-        return true;
-    }
-    return sayOnFailure([probed] { return probeFailed(probed); },
-                        [probed] { return probeFailed(probed); });
+#ifndef _WIN32
+// A signal as a failure names it: its number and the system's name for it.
+inline std::string signalNamed(int signal) {
+    return "signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
 }
+#endif
 
 // The longest line shown whole; of a longer one, the bytes around the difference.
 constexpr std::size_t kLongestShown = 240;
@@ -157,9 +198,11 @@ inline ::testing::AssertionResult differ(const std::string& where, const std::st
 }
 
 // Whether the bytes are the expected ones; where `run` is the model's run that wrote them, a
-// failure names the call that wrote the bytes where they first differ.
+// failure names the call that wrote the bytes where they first differ. `death` says how the
+// program died, if it did, and a failure then gives it instead of advice on the notices.
 inline ::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected,
-                                            const transcript::Output* run = nullptr) {
+                                            const transcript::Output* run = nullptr,
+                                            const std::string& death = "") {
     if (actual == expected) {
         return ::testing::AssertionSuccess();
     }
@@ -170,13 +213,14 @@ inline ::testing::AssertionResult sameBytes(const std::string& actual, const std
                       std::to_string(expected.size()) + " bytes expected, " +
                       std::to_string(actual.size()) + " seen)",
                   lineAt(expected, at), lineAt(actual, at),
-                  (run != nullptr ? transcript::blame(*run, at) : "") + noticesLeft(actual));
+                  (run != nullptr ? transcript::blame(*run, at, !death.empty()) : "") +
+                      (death.empty() ? noticesLeft(actual) : "\n" + death));
 }
 
 // Whether the bytes are those of the model's run, naming the call where they first differ.
-inline ::testing::AssertionResult sameBytes(const std::string& actual,
-                                            const transcript::Output& run) {
-    return sameBytes(actual, transcript::joined(run.writes), &run);
+inline ::testing::AssertionResult
+sameBytes(const std::string& actual, const transcript::Output& run, const std::string& death = "") {
+    return sameBytes(actual, transcript::joined(run.writes), &run, death);
 }
 
 // The longest write that leaves the program whole at the system. GNU libstdc++ hands a piece of
@@ -191,7 +235,8 @@ constexpr std::size_t kWholeWrite = 1023;
 inline ::testing::AssertionResult sameWrites(const std::vector<std::string>& seen,
                                              const std::vector<std::string>& expected,
                                              std::size_t whole = kWholeWrite,
-                                             const transcript::Output* run = nullptr) {
+                                             const transcript::Output* run = nullptr,
+                                             const std::string& death = "") {
     std::vector<std::string> actual;
     for (std::size_t i = 0; i < seen.size(); ++i) {
         const std::size_t size =
@@ -217,20 +262,21 @@ inline ::testing::AssertionResult sameWrites(const std::vector<std::string>& see
     for (std::size_t i = 0; i < at && i < expected.size(); ++i) {
         before += expected[i].size();
     }
-    return differ("The writes first differ from the expected ones at write " + std::to_string(at) +
-                      ", in its line " + std::to_string(line + 1) + " (" +
+    return differ("The writes first differ from the expected ones at write " +
+                      std::to_string(at + 1) + ", in its line " + std::to_string(line + 1) + " (" +
                       std::to_string(expected.size()) + " writes expected, " +
                       std::to_string(actual.size()) + " seen)",
                   lineAt(e, byte), lineAt(a, byte),
-                  (run != nullptr ? transcript::blame(*run, before + byte) : "") +
-                      noticesLeft(transcript::joined(actual)));
+                  (run != nullptr ? transcript::blame(*run, before + byte, !death.empty()) : "") +
+                      (death.empty() ? noticesLeft(transcript::joined(actual)) : "\n" + death));
 }
 
 // Whether the writes seen are those of the model's run, naming the call where they first differ.
 inline ::testing::AssertionResult sameWrites(const std::vector<std::string>& seen,
                                              const transcript::Output& run,
-                                             std::size_t whole = kWholeWrite) {
-    return sameWrites(seen, run.writes, whole, &run);
+                                             std::size_t whole = kWholeWrite,
+                                             const std::string& death = "") {
+    return sameWrites(seen, run.writes, whole, &run, death);
 }
 
 } // namespace compare

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("the writes are not the turns that the input's words imply: " +
                  std::to_string(out.writes.size()) + " writes where " +
                  std::to_string(expected.size()) + " were expected, first differing at write " +
-                 std::to_string(at) + transcript::blame(model, before + byte),
+                 std::to_string(at + 1) + transcript::blame(model, before + byte),
              input);
     }
     return 0;

@@ -5,10 +5,12 @@
 # they are not seen.
 cmake_minimum_required(VERSION 3.21)
 execute_process(COMMAND ${CMAKE_COMMAND} -E echo probe x COMMAND ${PROGRAM} TIMEOUT 10
-  OUTPUT_VARIABLE output ERROR_QUIET RESULTS_VARIABLE results)
-if(NOT output MATCHES "to dequeue \\(then hit return\\):$")
-  message("queue_via_stacks: its run over the words 'probe x' did not end in its last prompt \
-(${results}), so it tells nothing of what is finished")
+  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULTS_VARIABLE results)
+string(REGEX MATCHALL "to dequeue \\(then hit return\\):" prompts "${output}")
+list(LENGTH prompts prompts)
+if(NOT results STREQUAL "0;0" OR NOT prompts EQUAL 3 OR NOT output MATCHES "return\\):$")
+  message("queue_via_stacks: its run over the words 'probe x' did not end in the prompt after \
+its last word with status 0 (${results}; ${errors}), so it tells nothing of what is finished")
   return()
 endif()
 set(operations enqueue dequeue isEmpty printQueueNewToOld)

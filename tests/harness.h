@@ -213,16 +213,18 @@ inline bool readSome(int fd, std::string& into) {
 
 // ---- What is finished ------------------------------------------------------------------------
 
-// What the program under test writes for transcript::kProbe, through a pipe that holds the whole
-// input before the program starts, so that no write of ours can meet a program that has gone. A
-// run that passes the time limit is killed, and gives what it wrote by then.
-inline std::string probed() {
+// Runs the program under test over transcript::kProbe, through a pipe that holds the whole input
+// before the program starts, so that no write of ours can meet a program that has gone, and holds
+// in found() what its output shows. Gives why it shows nothing, or "": only a run that exits with
+// status 0 and ends in its last prompt is whole. A run that passes compare::kProbeLimit is killed.
+inline std::string learnFromTheProgram() {
     std::array<int, 2> in{-1, -1};
     std::array<int, 2> out{-1, -1};
-    if (pipe(in.data()) != 0 || pipe(out.data()) != 0) {
-        return "";
+    std::array<int, 2> err{-1, -1};
+    if (pipe(in.data()) != 0 || pipe(out.data()) != 0 || pipe(err.data()) != 0) {
+        return std::string("no pipe for the probe: ") + std::strerror(errno);
     }
-    for (const int fd : {in[0], in[1], out[0], out[1]}) {
+    for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
         closeOnExec(fd);
     }
     const std::string& input = transcript::kProbe;
@@ -233,30 +235,62 @@ inline std::string probed() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     Process program;
     if (written) {
         program.start({programUnderTest()}, actions, 0);
     }
     posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    makeNonBlocking(out[0]);
-    std::string output;
-    const Clock::time_point deadline = Clock::now() + kRunLimit;
-    bool more = program.started();
-    while (more && Clock::now() < deadline) {
-        pollfd p{out[0], POLLIN, 0};
-        more = poll(&p, 1, 50) <= 0 || readSome(out[0], output);
+    for (const int fd : {in[0], out[1], err[1]}) {
+        close(fd);
+    }
+    std::array<std::string, 2> said; // what it wrote on standard output and standard error
+    std::array<pollfd, 2> fds = {pollfd{out[0], POLLIN, 0}, pollfd{err[0], POLLIN, 0}};
+    const Clock::time_point deadline = Clock::now() + compare::kProbeLimit;
+    bool hung = false;
+    while (program.started() && (fds[0].fd >= 0 || fds[1].fd >= 0)) {
+        hung = Clock::now() >= deadline;
+        if (hung) {
+            break;
+        }
+        if (poll(fds.data(), fds.size(), 50) <= 0) {
+            continue;
+        }
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds.at(i).revents != 0 && !readSome(fds.at(i).fd, said.at(i))) {
+                fds.at(i).fd = -1;
+            }
+        }
     }
     close(out[0]);
-    program.stop();
-    program.wait();
-    return output;
+    close(err[0]);
+    if (!program.started()) {
+        return std::string(program.started().message());
+    }
+    program.stop(); // if it has not ended by itself by now, it has hung
+    const int raw = program.wait();
+    if (hung) {
+        return compare::probeFailed(
+            "was killed after " + std::to_string(compare::kProbeLimit.count()) + " s: it hung",
+            said[0], said[1]);
+    }
+    if (WIFSIGNALED(raw)) {
+        return compare::probeFailed("died by " + compare::signalNamed(WTERMSIG(raw)), said[0],
+                                    said[1]);
+    }
+    if (WEXITSTATUS(raw) != 0) {
+        return compare::probeFailed("ended with status " + std::to_string(WEXITSTATUS(raw)),
+                                    said[0], said[1]);
+    }
+    if (!transcript::probeEnded(said[0])) {
+        return compare::probeFailed("did not end in the prompt after its last word", said[0],
+                                    said[1]);
+    }
+    transcript::found() = transcript::foundIn(said[0]);
+    return "";
 }
 
-// The operations finished, learnt from the program under test as the test program starts.
-inline const bool kLearnt = compare::learn(probed());
+inline const bool kLearnt = compare::learnBy(learnFromTheProgram);
 
 } // namespace harness
 

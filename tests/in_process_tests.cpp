@@ -4,11 +4,15 @@
 // chain behind it) and look at the chain.
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -26,7 +30,10 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <poll.h>
 #include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -49,45 +56,140 @@ namespace {
 
 // ---- What is finished, as the program's own classes tell ------------------------------------
 
-// Whether the call writes the notice when made on a new queue, or on one whose q holds a word
-// pushed by hand: where the operation's placeholder writes it.
-template <typename Call> bool writesNotice(const std::string& notice, bool filled, Call call) {
+// One probe of an operation: a call made on a new queue, or on one whose q holds a word pushed by
+// hand, where its placeholder writes its notice.
+struct Probe {
+    transcript::Op op;    // the operation probed
+    bool filled;          // q holds a word pushed by hand
+    void (*call)(Queue&); // the call
+};
+
+const std::vector<Probe> kProbes = {
+    {transcript::Op::Enqueue, false, [](Queue& q) { q.enqueue("apple"); }},
+    {transcript::Op::IsEmpty, false, [](Queue& q) { q.isEmpty(); }},
+    {transcript::Op::Dequeue, true, [](Queue& q) { q.dequeue(); }},
+    {transcript::Op::PrintQueueNewToOld, true, [](Queue& q) { q.printQueueNewToOld(); }}};
+
+// Whether the probe's call writes the operation's notice.
+bool writesNotice(const Probe& probe) {
     WriteRecorder recorder;
     std::streambuf* const saved = std::cout.rdbuf(&recorder);
     try {
         Queue q;
-        if (filled) {
+        if (probe.filled) {
             q.q().push("apple");
         }
-        call(q);
+        probe.call(q);
     } catch (...) {
         // Held finished: the cases that make the call show what it throws.
     }
     std::cout.rdbuf(saved);
     const std::string written = transcript::joined(recorder.writes) + recorder.pending;
-    return written.find(notice.substr(0, notice.size() - 1)) != std::string::npos;
+    return written.find(transcript::bare(transcript::operation(probe.op).notice)) !=
+           std::string::npos;
 }
 
-// The operations held finished: each that writes no notice where its placeholder writes one.
-Implemented finishedOperations() {
+#ifdef _WIN32
+// Makes the probe here: a crash in it ends the test program, with the runtime's message.
+bool writesNoticeApart(const Probe& probe, std::string& /*failure*/) { return writesNotice(probe); }
+#else
+// The probe as a failure names it.
+std::string named(const Probe& probe) {
+    return std::string(transcript::operation(probe.op).name) + ", probed on " +
+           (probe.filled ? "a queue whose q holds a word pushed by hand" : "a new queue");
+}
+
+// Makes the probe in a child process of its own, so that a crash or a hang in the call ends the
+// child alone, and gives whether it wrote the notice; `failure` then says how a child that did not
+// answer ended, with what it wrote on standard error.
+bool writesNoticeApart(const Probe& probe, std::string& failure) {
+    std::array<int, 2> answer{-1, -1};
+    std::array<int, 2> err{-1, -1};
+    if (pipe(answer.data()) != 0 || pipe(err.data()) != 0) {
+        failure = named(probe) + ": no pipe for its child: " + std::strerror(errno);
+        return true;
+    }
+    std::fflush(nullptr); // what waits in C's buffers is written once, by this process
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(err[1], 2);
+        const char said = writesNotice(probe) ? 'y' : 'n';
+        std::cerr.flush();
+        _exit(write(answer[1], &said, 1) == 1 ? 0 : 1);
+    }
+    close(answer[1]);
+    close(err[1]);
+    if (child < 0) {
+        close(answer[0]);
+        close(err[0]);
+        failure = named(probe) + ": no child process: " + std::strerror(errno);
+        return true;
+    }
+    std::array<std::string, 2> read; // the answer, and what the child wrote on standard error
+    std::array<pollfd, 2> fds = {pollfd{answer[0], POLLIN, 0}, pollfd{err[0], POLLIN, 0}};
+    const auto deadline = std::chrono::steady_clock::now() + compare::kProbeLimit;
+    bool hung = false;
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        hung = std::chrono::steady_clock::now() >= deadline;
+        if (hung) {
+            break;
+        }
+        if (poll(fds.data(), fds.size(), 50) <= 0) {
+            continue;
+        }
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds.at(i).revents == 0) {
+                continue;
+            }
+            std::array<char, 4096> buffer{};
+            const ssize_t n = ::read(fds.at(i).fd, buffer.data(), buffer.size());
+            if (n > 0) {
+                read.at(i).append(buffer.data(), static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                fds.at(i).fd = -1; // its end, or an error
+            }
+        }
+    }
+    close(answer[0]);
+    close(err[0]);
+    int raw = 0;
+    if (hung) {
+        kill(child, SIGKILL);
+    }
+    waitpid(child, &raw, 0);
+    const std::string wrote =
+        read[1].empty() ? "" : ", writing on standard error " + ::testing::PrintToString(read[1]);
+    if (hung) {
+        failure = named(probe) + ", did not return within " +
+                  std::to_string(compare::kProbeLimit.count()) + " s" + wrote;
+    } else if (WIFSIGNALED(raw)) {
+        failure = named(probe) + ", ended by " + compare::signalNamed(WTERMSIG(raw)) + wrote;
+    } else if (WEXITSTATUS(raw) != 0 || read[0].size() != 1) {
+        failure = named(probe) + ", ended its process with status " +
+                  std::to_string(WEXITSTATUS(raw)) + wrote;
+    }
+    return read[0] == "y";
+}
+#endif
+
+// Holds finished each operation that writes no notice where its placeholder writes one. Gives how
+// a probe failed, naming it, or "".
+std::string learnFromTheClasses() {
     Implemented finished;
-    finished.enqueue =
-        !writesNotice(transcript::kEnqueueNotice, false, [](Queue& q) { q.enqueue("apple"); });
-    finished.isEmpty =
-        !writesNotice(transcript::kIsEmptyNotice, false, [](Queue& q) { q.isEmpty(); });
-    finished.dequeue =
-        !writesNotice(transcript::kDequeueNotice, true, [](Queue& q) { q.dequeue(); });
-    finished.printQueueNewToOld = !writesNotice(transcript::kPrintQueueNotice, true,
-                                                [](Queue& q) { q.printQueueNewToOld(); });
-    return finished;
+    for (const Probe& probe : kProbes) {
+        std::string failure;
+        finished.*transcript::operation(probe.op).flag = !writesNoticeApart(probe, failure);
+        if (!failure.empty()) {
+            return "The probe from which this test program learns what is finished failed: " +
+                   failure + "; so every case fails at once.";
+        }
+    }
+    transcript::found() = {finished, {true, true, true, true}};
+    return "";
 }
 
-// Learnt as the test program starts, before GoogleTest runs, since every expected write and every
-// message reads it. In-process, every operation is seen.
-[[maybe_unused]] const bool kFound = [] {
-    transcript::found() = {finishedOperations(), {true, true, true, true}};
-    return true;
-}();
+// In-process, every operation is seen.
+const bool kLearnt = compare::learnBy(learnFromTheClasses);
 
 // ---- Fixtures ----------------------------------------------------------------------------------
 
@@ -885,22 +987,6 @@ TEST_P(Operations, FromEveryStateOfTheFinishedQueue) {
         << differences;
 }
 
-// The words a queue still holds when it goes are freed with it.
-TEST_F(QueueTest, WordsLeftAtTheEndAreFreed) {
-    const std::vector<std::string> words(4, "a word too long for the short-string buffer");
-    const long before = liveAllocations;
-    {
-        Queue q;
-        for (const std::string& w : words) {
-            q.enqueue(w);
-        }
-        EXPECT_EQ(q.getSize(), transcript::found().finished.enqueue ? 4 : 0);
-    }
-    output.writes.clear(); // what the queue wrote, which the recorder held
-    output.writes.shrink_to_fit();
-    EXPECT_EQ(liveAllocations, before);
-}
-
 // ---- The model of the console, against runs written out by hand ------------------------------
 
 // A run of the console with these operations finished, its writes written out in full. The model
@@ -1019,7 +1105,8 @@ TEST_P(Runs, WritesFlushByFlush) {
     // The socket level plays every row not marked as holding a huge line, and takes a message of
     // up to 64 KiB.
     for (std::size_t i = 0; i < writes.size() && !c.hugeLine; ++i) {
-        EXPECT_LE(writes[i].size(), std::size_t{64} * 1024) << "write " << i << " is no message";
+        EXPECT_LE(writes[i].size(), std::size_t{64} * 1024)
+            << "write " << i + 1 << " is no message";
     }
 }
 
@@ -1091,7 +1178,8 @@ INSTANTIATE_TEST_SUITE_P(ConsoleLoop, Turns, ::testing::ValuesIn(rowsWithWords()
 struct OutputFailure {
     const char* name;        // where the output fails
     std::string input;       // the whole of standard input
-    int writesBeforeFailure; // writes that go out before every later one fails
+    int writesBeforeFailure; // writes that go out before every later one fails; -1, all but the
+                             // last, which follows what is finished
     std::string unread;      // what is left of the input at the end of the run
 };
 
@@ -1101,11 +1189,13 @@ class FailingOutput : public Console, public ::testing::WithParamInterface<Outpu
 
 TEST_P(FailingOutput, EndsWithStatusOneAndReadsNoFurther) {
     const OutputFailure& f = GetParam();
-    feed(f.input);
-    output.writesBeforeFailure = f.writesBeforeFailure;
-    EXPECT_EQ(program::runMain(), 1);
     const Writes all = transcript::writesFor(f.input);
-    EXPECT_EQ(output.writes, Writes(all.begin(), all.begin() + f.writesBeforeFailure));
+    const int before =
+        f.writesBeforeFailure >= 0 ? f.writesBeforeFailure : static_cast<int>(all.size()) - 1;
+    feed(f.input);
+    output.writesBeforeFailure = before;
+    EXPECT_EQ(program::runMain(), 1);
+    EXPECT_EQ(output.writes, Writes(all.begin(), all.begin() + before));
     EXPECT_EQ(f.input.substr(static_cast<std::size_t>(input.tellg())), f.unread);
 }
 
@@ -1116,8 +1206,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The start and the first prompt go out; the turn's next write fails, and the turn ends.
         OutputFailure{"DuringATurn", "apple pear", 2, " pear"},
         // The input ends right after the prompt that failed: only the end of the run can tell.
-        OutputFailure{"AtTheLastPrompt", "apple",
-                      static_cast<int>(transcript::writesFor("apple").size()) - 1, ""}),
+        OutputFailure{"AtTheLastPrompt", "apple", -1, ""}),
     transcript::RowName());
 
 // Output into memory set aside beforehand, so that writing allocates nothing and every allocation
@@ -1145,6 +1234,37 @@ private:
     std::vector<char> memory;
     std::ptrdiff_t flushed = 0; // bytes written up to the last flush
 };
+
+// The words a queue still holds when it goes are freed with it. What the queue writes, on either
+// stream, goes into memory set aside, and its answers are checked once it has gone, so that every
+// allocation counted is the program's.
+TEST_F(QueueTest, WordsLeftAtTheEndAreFreed) {
+    const std::vector<std::string> words(4, "a word too long for the short-string buffer");
+    SetAside out{std::size_t{4} * 1024};
+    SetAside err{std::size_t{4} * 1024};
+    out.clear();
+    err.clear();
+    std::cout.rdbuf(&out);
+    std::cerr.rdbuf(&err);
+    std::int32_t size = 0;
+    const long before = liveAllocations;
+    {
+        Queue q;
+        for (const std::string& w : words) {
+            q.enqueue(w);
+        }
+        size = q.getSize();
+    }
+    const long left = liveAllocations - before;
+    std::cout.rdbuf(&output);
+    std::cerr.rdbuf(errors.rdbuf());
+    std::cerr << err.written(); // for the fixture to check
+    const std::string calls = "getSize() after 4 calls of enqueue() on a new queue";
+    EXPECT_EQ(size, transcript::found().finished.enqueue ? 4 : 0)
+        << calls << adviceOn(Step::Enqueue);
+    EXPECT_EQ(left, 0) << "allocations left once the queue holding the words of 4 calls of "
+                          "enqueue() has gone";
+}
 
 class AllocationFailure : public Console {
 protected:

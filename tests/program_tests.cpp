@@ -149,7 +149,9 @@ public:
 
     // Sends what is queued, closes the input, reads to the end of both outputs and reaps the
     // process; kills it once the outputs go astray of `expected` or the time limit passes. A
-    // program that never started is neither signalled nor waited for.
+    // program that writes on standard error is most often dying: it has a moment to end by
+    // itself first, so that the outcome says how it ended. A program that never started is
+    // neither signalled nor waited for.
     Outcome finish(const std::string& expected) {
         closeWhenSent = true;
         Outcome o;
@@ -157,7 +159,13 @@ public:
             return o;
         }
         o.hung = !pumpUntil([&] { return ended() || astray(expected); });
-        o.astray = astray(expected);
+        if (!o.hung && !err.empty()) {
+            const harness::Clock::time_point moment = harness::Clock::now() + compare::kProbeLimit;
+            while (!process.ended() && harness::Clock::now() < moment) {
+                pollOnce();
+            }
+        }
+        o.astray = astray(expected) && !process.ended();
         if (o.hung || o.astray) {
             process.stop();
         }
@@ -288,7 +296,17 @@ Input inputFor(Source source) {
 
 // Names the signal that ended a run, if one did.
 std::string endedBy(const Outcome& o) {
-    return o.signal == 0 ? "" : "killed by signal " + std::to_string(o.signal);
+    return o.signal == 0 ? "" : "ended by " + compare::signalNamed(o.signal);
+}
+
+// How a run that ended by a signal of its own died, with what it wrote on standard error; "" for
+// one that exited, or that the harness killed.
+std::string death(const Outcome& o) {
+    if (o.signal == 0 || o.hung || o.astray) {
+        return "";
+    }
+    return "The program died by " + compare::signalNamed(o.signal) +
+           ", writing on standard error " + ::testing::PrintToString(o.err);
 }
 
 class Runs : public ::testing::TestWithParam<Case> {};
@@ -298,7 +316,7 @@ TEST_P(Runs, BytesThroughAPipe) {
     const Case& c = GetParam();
     const transcript::Output model = c.run();
     const Outcome o = run(c.input.make(), inputFor(c.source), Output::Pipe, joined(model.writes));
-    EXPECT_TRUE(compare::sameBytes(o.out, model));
+    EXPECT_TRUE(compare::sameBytes(o.out, model, death(o)));
     EXPECT_EQ(o.err, "");
     if (!o.astray) {
         EXPECT_EQ(o.status, c.status) << endedBy(o);
@@ -309,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Program, Runs, ::testing::ValuesIn(cases()), transcript
 
 // The socket keeps the program's writes apart, but takes no message past its size limit: a
 // write of a line that holds a word of megabytes fails there, and the program rightly ends with
-// status 1. Such rows are left out, which is WordOfEightMegabytes once the queue writes its words.
+// status 1. Such a row is skipped, which is WordOfEightMegabytes once the queue writes its words.
 class Messages : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Messages, WritesIntoASocket) {
@@ -318,28 +336,20 @@ TEST_P(Messages, WritesIntoASocket) {
                         "this system's may join them";
     }
     const Case& c = GetParam();
+    if (c.hugeLine && transcript::echoesWords(transcript::found().finished)) {
+        GTEST_SKIP() << "a line of this run holds a word of megabytes, more than a message of the "
+                        "socket takes; the pipe's case sees its bytes";
+    }
     const transcript::Output model = c.run();
     const Outcome o = run(c.input.make(), inputFor(c.source), Output::Socket, joined(model.writes));
-    EXPECT_TRUE(compare::sameWrites(o.writes, model));
+    EXPECT_TRUE(compare::sameWrites(o.writes, model, compare::kWholeWrite, death(o)));
     EXPECT_EQ(o.err, "");
     if (!o.astray) {
         EXPECT_EQ(o.status, c.status) << endedBy(o);
     }
 }
 
-// The rows whose every write fits a message of the socket.
-std::vector<Case> messageRows() {
-    std::vector<Case> rows;
-    for (const Case& c : cases()) {
-        if (!c.hugeLine || !transcript::echoesWords(transcript::found().finished)) {
-            rows.push_back(c);
-        }
-    }
-    return rows;
-}
-
-INSTANTIATE_TEST_SUITE_P(Program, Messages, ::testing::ValuesIn(messageRows()),
-                         transcript::RowName());
+INSTANTIATE_TEST_SUITE_P(Program, Messages, ::testing::ValuesIn(cases()), transcript::RowName());
 
 // ---- How a run ends ----------------------------------------------------------------------------
 
@@ -373,8 +383,10 @@ TEST(Ending, AReaderThatGoesAwayEndsTheRunBySigpipe) {
         return child.out.size() >= expected.size() || child.ended() || child.astray(expected);
     });
     if (!child.err.empty()) {
+        const Outcome o = child.finish(expected);
         return ::testing::AssertionFailure()
-               << "the program wrote on standard error: " << ::testing::PrintToString(child.err);
+               << "the program wrote on standard error: " << ::testing::PrintToString(o.err)
+               << (o.signal != 0 && !o.astray ? ", and " + endedBy(o) : "");
     }
     ::testing::AssertionResult same = compare::sameBytes(child.out, model);
     if (!same && !inTime) {

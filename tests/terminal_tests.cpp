@@ -200,7 +200,8 @@ public:
                harness::Clock::now() < deadline) {
             readMore();
         }
-        ::testing::AssertionResult same = compare::sameBytes(screen, expected);
+        ::testing::AssertionResult same =
+            compare::sameBytes(screen, expected, nullptr, mayBecome() ? "" : death());
         if (!same && mayBecome()) {
             same << (whole ? "\n  once the program had exited"
                            : "\n  after waiting " + std::to_string(harness::kRunLimit.count()) +
@@ -236,6 +237,23 @@ public:
     std::string screen; // everything the terminal has shown so far
 
 private:
+    // How the program died, once what the screen shows can no longer be what is expected: a
+    // program that writes on standard error, which the screen shows too, is most often dying, and
+    // has a moment to end. "" if it goes on, or exited.
+    std::string death() {
+        const auto moment =
+            harness::Clock::now() + std::chrono::duration_cast<harness::Clock::duration>(
+                                        std::chrono::milliseconds(compare::kProbeLimit) / 10);
+        while (!process.ended() && harness::Clock::now() < moment) {
+            poll(nullptr, 0, 10);
+        }
+        if (!process.ended()) {
+            return "";
+        }
+        const int raw = process.wait();
+        return WIFSIGNALED(raw) ? "The program died by " + compare::signalNamed(WTERMSIG(raw)) : "";
+    }
+
     // Written to the program's side once the program has exited, so that its arrival shows that
     // everything the program wrote before it has arrived too.
     static constexpr std::string_view kEnd = "[the end of the run]";
@@ -298,7 +316,8 @@ Writes writesToStandardOutput(std::istream& log) {
     return writes;
 }
 
-const std::string kFirstScreen = withCrLf(outputFor("")); // before anything is typed
+// The screen before anything is typed.
+std::string firstScreen() { return withCrLf(outputFor("")); }
 
 // ---- Every row of the table that a person could type -------------------------------------------
 
@@ -309,7 +328,7 @@ const std::string kFirstScreen = withCrLf(outputFor("")); // before anything is 
 // exit status.
 void typeRow(Terminal& t, const Case& c) {
     ASSERT_TRUE(t.started());
-    std::string expected = kFirstScreen;
+    std::string expected = firstScreen();
     ASSERT_TRUE(t.shows(expected));
     const std::string input = c.input.make();
     std::string typed; // the lines typed so far, each with its newline
@@ -456,7 +475,7 @@ protected:
             GTEST_SKIP() << terminals().unavailable;
         }
         ASSERT_TRUE(t.started());
-        ASSERT_TRUE(t.shows(kFirstScreen));
+        ASSERT_TRUE(t.shows(firstScreen()));
     }
 
     Terminal t;
@@ -467,7 +486,7 @@ protected:
 TEST_F(Typing, CtrlDWithinAWordNeitherEndsTheWordNorTheRun) {
     t.type("x" + kCtrlD);
     t.type("x" + kEnter);
-    EXPECT_TRUE(t.shows(kFirstScreen + "x" + terminals().ctrlDEcho + "x\r\n" +
+    EXPECT_TRUE(t.shows(firstScreen() + "x" + terminals().ctrlDEcho + "x\r\n" +
                         withCrLf(answersTo("", "xx"))))
         << "one word, xx, to enqueue";
 }
@@ -477,7 +496,7 @@ TEST_F(Typing, CtrlDWithinAWordNeitherEndsTheWordNorTheRun) {
 TEST_F(Typing, SecondCtrlDAfterPartOfAWordMakesItATurnAndEndsTheRun) {
     t.type("x" + kCtrlD);
     t.type(kCtrlD);
-    ASSERT_TRUE(t.shows(kFirstScreen + "x" + terminals().ctrlDEcho + terminals().ctrlDEcho +
+    ASSERT_TRUE(t.shows(firstScreen() + "x" + terminals().ctrlDEcho + terminals().ctrlDEcho +
                             withCrLf(answersTo("", "x")),
                         true));
     EXPECT_EQ(t.exitStatus(), 0);

@@ -132,18 +132,25 @@ inline std::string_view bare(const std::string& notice) {
 // no notice, then a dequeue request.
 inline const std::string kProbe = "probe x\n";
 
-// Whether a run over kProbe got to its end: its output ends in the last prompt.
+// Whether the output of a run over kProbe is that of a whole run: it ends in the prompt after the
+// last word, the third, which a run cut short in a turn never writes. (Whether the run then exited
+// with status 0 is the level's to tell.)
 inline bool probeEnded(std::string_view output) {
-    const std::string_view lastPrompt = std::string_view(kPrompt).substr(1);
-    return output.size() >= lastPrompt.size() &&
-           output.substr(output.size() - lastPrompt.size()) == lastPrompt;
+    const std::string_view prompt = std::string_view(kPrompt).substr(1);
+    std::size_t prompts = 0;
+    for (std::size_t at = output.find(prompt); at != std::string_view::npos;
+         at = output.find(prompt, at + prompt.size())) {
+        ++prompts;
+    }
+    return prompts == 3 && output.size() >= prompt.size() &&
+           output.substr(output.size() - prompt.size()) == prompt;
 }
 
 // What a run over kProbe shows. Each operation that writes its notice there is a placeholder, each
 // that does not is finished. Through the console, printQueueNewToOld shows its notice only once
 // enqueue stores words, and dequeue only once isEmpty can answer false too: until then they are not
-// seen, and held placeholders, which the console then never reaches. A run that does not end in
-// its last prompt shows nothing, and every operation stays a placeholder.
+// seen, and held placeholders, which the console then never reaches. A run cut short shows
+// nothing, and every operation stays a placeholder.
 inline Found foundIn(std::string_view output) {
     Found f{{}, {true, true, true, true}};
     if (!probeEnded(output)) {
@@ -177,7 +184,7 @@ inline std::string describe(const Found& f) {
         line += "; placeholders: " + placeholders;
     }
     if (!unseen.empty()) {
-        line += "; not seen at this level: " + unseen;
+        line += "; not seen through the console: " + unseen;
     }
     return line;
 }
@@ -479,15 +486,16 @@ inline std::string quoted(const std::string& word) {
 // How the suite holds an operation, in a few words.
 inline std::string heldAs(const Found& f, const Operation& o) {
     if (!(f.seen.*o.flag)) {
-        return "not seen at this level";
+        return "not seen through the console";
     }
     return f.finished.*o.flag ? "finished" : "a placeholder";
 }
 
 // What a difference from the run at byte `at` of its output says of the program: the calls whose
 // output first differs, and what to change where the suite holds one a placeholder, or cannot see
-// it. "" where no call accounts for that byte.
-inline std::string blame(const Output& run, std::size_t at, const Found& f = found()) {
+// it, unless the run died, which no notice explains. "" where no call accounts for that byte.
+inline std::string blame(const Output& run, std::size_t at, bool died = false,
+                         const Found& f = found()) {
     const std::vector<Call> calls = callsAt(run, at);
     if (calls.empty()) {
         return "";
@@ -501,9 +509,12 @@ inline std::string blame(const Output& run, std::size_t at, const Found& f = fou
     for (std::size_t i = 0; i < calls.size(); ++i) {
         const Operation& o = operation(calls[i].op);
         said += std::string(i == 0 ? "" : " or ") + o.name + " (" + heldAs(f, o) + ")";
+        if (died) {
+            continue;
+        }
         if (!(f.seen.*o.flag)) {
             advice += "\n" + std::string(o.name) +
-                      " is not seen at this level: through the console its notice shows only once "
+                      " is not seen through the console: its notice shows there only once "
                       "enqueue stores words, and enqueue writes `" +
                       std::string(bare(kEnqueueNotice)) +
                       "`, so the suite holds it a placeholder, which stores none. If enqueue is "

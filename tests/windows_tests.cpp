@@ -83,8 +83,10 @@ bool readAll(HANDLE from, std::string& into, const std::string* expected) {
 // output and error. Writing the input and reading each output go on in threads of their own, so
 // that neither side can stall the other; a program whose output goes astray of `expected`, if one
 // is given, or whose standard error is written to, is ended at once, and one that passes the time
-// limit too, which closes its ends of the pipes.
-Outcome run(const std::string& input, const std::string* expected) {
+// limit too, which closes its ends of the pipes. A program that writes on standard error is most
+// often dying: it has a moment to end by itself first, so that its status says how it ended.
+Outcome run(const std::string& input, const std::string* expected,
+            std::chrono::milliseconds limit = harness::kRunLimit) {
     Pipe in(true);
     Pipe out(false);
     Pipe err(false);
@@ -121,9 +123,15 @@ Outcome run(const std::string& input, const std::string* expected) {
         in.write.close();
     });
     std::atomic<bool> astray{false};
-    const auto reader = [&process, &astray](const Pipe& from, std::string& into,
-                                            const std::string* wanted) {
+    const auto reader = [&process, &astray, &err](const Pipe& from, std::string& into,
+                                                  const std::string* wanted) {
         if (!readAll(from.read.handle, into, wanted)) {
+            const auto moment = std::chrono::milliseconds(compare::kProbeLimit);
+            if (&from == &err &&
+                WaitForSingleObject(process.hProcess, static_cast<DWORD>(moment.count())) ==
+                    WAIT_OBJECT_0) {
+                return;
+            }
             astray = true;
             TerminateProcess(process.hProcess, 1);
         }
@@ -132,7 +140,6 @@ Outcome run(const std::string& input, const std::string* expected) {
     std::thread errors(reader, std::cref(err), std::ref(o.err), &nothing);
     std::thread output(reader, std::cref(out), std::ref(o.out), expected);
 
-    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(harness::kRunLimit);
     o.hung =
         WaitForSingleObject(process.hProcess, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0;
     if (o.hung) {
@@ -150,8 +157,29 @@ Outcome run(const std::string& input, const std::string* expected) {
     return o;
 }
 
-// The operations finished, learnt from the program as the test program starts.
-const bool kLearnt = compare::learn(run(kProbe, nullptr).out);
+// Runs the program over kProbe and holds in found() what its output shows; gives why it shows
+// nothing, or "": only a run that exits with status 0 and ends in its last prompt is whole.
+std::string learnFromTheProgram() {
+    const Outcome o = run(kProbe, nullptr, compare::kProbeLimit);
+    if (!o.failure.empty()) {
+        return o.failure;
+    }
+    if (o.hung) {
+        return compare::probeFailed(
+            "was ended after " + std::to_string(compare::kProbeLimit.count()) + " s: it hung",
+            o.out, o.err);
+    }
+    if (o.status != 0) {
+        return compare::probeFailed("ended with status " + std::to_string(o.status), o.out, o.err);
+    }
+    if (!probeEnded(o.out)) {
+        return compare::probeFailed("did not end in the prompt after its last word", o.out, o.err);
+    }
+    found() = foundIn(o.out);
+    return "";
+}
+
+const bool kLearnt = compare::learnBy(learnFromTheProgram);
 
 // The rows whose input is bytes, which a pipe carries.
 std::vector<Case> pipeRows() {
@@ -176,7 +204,12 @@ TEST_P(Runs, BytesThroughAPipe) {
     ASSERT_EQ(o.failure, "");
     EXPECT_FALSE(o.hung) << "the run passed the harness's limit of " << harness::kRunLimit.count()
                          << " s and was ended, having written " << o.out.size() << " bytes";
-    EXPECT_TRUE(compare::sameBytes(o.out, model));
+    const std::string death = o.astray || o.hung || o.err.empty() || o.status == c.status
+                                  ? ""
+                                  : "The program ended with status " + std::to_string(o.status) +
+                                        ", writing on standard error " +
+                                        ::testing::PrintToString(o.err);
+    EXPECT_TRUE(compare::sameBytes(o.out, model, death));
     EXPECT_EQ(o.err, "");
     if (!o.astray) {
         EXPECT_EQ(o.status, c.status);
