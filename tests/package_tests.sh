@@ -437,14 +437,14 @@ case_deb_replaces_its_own_files_alone() {
 
 # ---- Install and uninstall -------------------------------------------------------------------------
 
-# The four files that an install under DESTDIR $1 and prefix $2 puts, in the order it records them.
+# The four files that an install under DESTDIR $1 and prefix $2 puts, sorted.
 installed_files() {
   printf '%s\n' "$1$2/bin/queue_via_stacks" "$1$2/share/doc/queue-via-stacks/copyright" \
-    "$1$2/share/man/man1/queue_via_stacks.1.gz" "$1$2/share/doc/queue-via-stacks/changelog.gz"
+    "$1$2/share/man/man1/queue_via_stacks.1.gz" "$1$2/share/doc/queue-via-stacks/changelog.gz" | sort
 }
 
-# The lines of log $1 that begin with $2, that prefix left out.
-said_lines() { sed -n "s/^$2//p" "$1"; }
+# The lines of log $1 that begin with $2, that prefix left out, sorted.
+said_lines() { sed -n "s/^$2//p" "$1" | sort; }
 
 # Every file under directory $1, with its SHA-256, one a line.
 contents() { (cd "$1" && find . -type f -exec sha256sum {} + | sort); }
@@ -453,13 +453,13 @@ contents() { (cd "$1" && find . -type f -exec sha256sum {} + | sort); }
 # what to build. Its install line builds no test, and run again nothing; its changelog carries the
 # release's changes. The uninstall removes the files each install from the build directory wrote
 # and lists them, whatever DESTDIR and the prefix hold; it keeps, naming why, what is no longer the
-# install's, and a later run finishes once that is gone.
+# install's, and forgets it.
 case_install_and_uninstall_round_trip() {
   need git gzip
   local at="$work/installed [i] \$w" log=$work/installed.log made='\] (Generating|Building|Linking) '
   local build changelog users=$work/users prefix="/opt/odd [p]*" before destdir record odd
   destdir="$users/staged [d] \$z" odd="/odd;[x"$'\n'"]]=] \$y"
-  build=$at/build changelog=$at/build/doc/changelog record=$at/build/install_record.cmake
+  build=$at/build changelog=$at/build/doc/changelog record=$at/build/install_record
   rm -rf "$at" "$users" && git clone -q "$repository" "$at" && mkdir -p "$users"
   (cd "$at" && eval "${run_command%% && build/*}") >"$log"
   refused "Nothing was installed: $build/doc/queue_via_stacks.1.gz is not built" \
@@ -491,7 +491,7 @@ case_install_and_uninstall_round_trip() {
     || { cat "$log"; fail "the uninstall did not list the four files it removed"; }
   [ "$(contents "$users")" = "$before" ] || fail "the uninstall left or took: $(diff <(echo "$before") <(contents "$users"))"
   [ -d "$destdir$prefix/share/doc/queue-via-stacks" ] || fail "the uninstall took the directories"
-  [ ! -e "$record" ] || fail "the uninstall that removed every file kept its record"
+  [ -z "$(ls -A "$record")" ] || fail "the uninstall that removed every file kept its record"
   cmake --build "$build" --target uninstall >"$log"
   says "$log" "Nothing to uninstall" || fail "with no record the uninstall said: $(cat "$log")"
 
@@ -506,22 +506,21 @@ case_install_and_uninstall_round_trip() {
   [ "$(contents "$users")" = "$before" ] || fail "the uninstall left or took: $(diff <(echo "$before") <(contents "$users"))"
 
   # Files that are no longer the install's: a directory of the user's in the program's place and an
-  # edited copyright stay, each named with why; once the user takes them away, a later run finishes.
+  # edited copyright stay, each named with why, and leave the record: a later run says nothing.
   DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >/dev/null
   rm "$destdir$prefix/bin/queue_via_stacks" && mkdir "$destdir$prefix/bin/queue_via_stacks"
   echo mine >"$destdir$prefix/bin/queue_via_stacks/notes"
   echo mine >>"$destdir$prefix/share/doc/queue-via-stacks/copyright"
-  refused "Keeping: $destdir$prefix/bin/queue_via_stacks (replaced by a directory)" \
-    cmake --build "$build" --target uninstall
-  says "$work/$case.log" "Keeping: $destdir$prefix/share/doc/queue-via-stacks/copyright (changed since the install)" \
+  cmake --build "$build" --target uninstall >"$log"
+  says "$log" "Keeping: $destdir$prefix/bin/queue_via_stacks (replaced by a directory)" \
+    || { cat "$log"; fail "the uninstall did not name the directory in the program's place"; }
+  says "$log" "Keeping: $destdir$prefix/share/doc/queue-via-stacks/copyright (changed since the install)" \
     || fail "the uninstall did not name the changed copyright"
-  [ "$(grep -c '^-- Removing: ' "$work/$case.log")" -eq 2 ] || fail "the uninstall removed other than the page and changelog"
+  [ "$(grep -c '^-- Removing: ' "$log")" -eq 2 ] || fail "the uninstall removed other than the page and changelog"
   [ -f "$destdir$prefix/bin/queue_via_stacks/notes" ] || fail "the uninstall took the user's notes"
   [ -f "$destdir$prefix/share/doc/queue-via-stacks/copyright" ] || fail "the uninstall took the edited copyright"
-  rm -r "$destdir$prefix/bin/queue_via_stacks" "$destdir$prefix/share/doc/queue-via-stacks/copyright"
   cmake --build "$build" --target uninstall >"$log"
-  [ -z "$(said_lines "$log" '-- ')" ] || { cat "$log"; fail "the later uninstall did more than finish"; }
-  [ ! -e "$record" ] || fail "the later uninstall kept its record"
+  says "$log" "Nothing to uninstall" || { cat "$log"; fail "the later uninstall did not forget the files kept"; }
 
   # A DESTDIR that CMake would rewrite, and links for copies, are refused before any file is copied.
   refused "Nothing was installed" env DESTDIR="$users/back\\slash" cmake --install "$build" --prefix /usr
@@ -534,7 +533,7 @@ case_install_and_uninstall_round_trip() {
   gzip -dc "$build/doc/changelog.gz" | grep -F "queue-via-stacks (9.9.9) " >/dev/null \
     || fail "the changelog does not name the new version"
   echo "install: nothing half done, nothing rebuilt when run again; uninstall: each file listed, under"
-  echo "any prefix and DESTDIR; what is no longer the install's kept, and finished later; a new version rewrote the changelog"
+  echo "any prefix and DESTDIR; what is no longer the install's kept and forgotten; a new version rewrote the changelog"
 }
 
 # A staged install (DESTDIR) over a prefix that holds the Debian package's files: the uninstall
@@ -562,8 +561,8 @@ as_user() {
 }
 
 # As a user without root, with an absolute CMAKE_INSTALL_MANDIR: an uninstall without the rights
-# to remove one file keeps it, and a later run with them finishes; a doc directory replaced by a
-# link to a directory of the user's that holds the same two files leaves them.
+# to remove one file keeps it, and a later run with them finishes; a doc directory replaced by a link to a directory of the user's that holds
+# the same two files leaves them, and the record forgets them.
 case_uninstall_as_a_user_finishes_later() {
   need git gzip
   [ "$(id -u)" -ne 0 ] || need setpriv
@@ -592,13 +591,15 @@ case_uninstall_as_a_user_finishes_later() {
   as_user cmake --install "$build" --prefix "$prefix" >/dev/null
   as_user mv "$prefix/share/doc/queue-via-stacks" "$mine"
   as_user ln -s "$mine" "$prefix/share/doc/queue-via-stacks"
-  if as_user cmake --build "$build" --target uninstall >"$log" 2>&1; then fail "the uninstall behind a link passed"; fi
+  as_user cmake --build "$build" --target uninstall >"$log"
   says "$log" "Keeping: $prefix/share/doc/queue-via-stacks/copyright (behind a link, at $mine/copyright)" \
     || { cat "$log"; fail "the uninstall did not name the copyright behind the link"; }
-  [ "$(said_lines "$log" '-- Removing: ')" = "$(printf '%s\n' "$prefix/bin/queue_via_stacks" "$mandir/man1/queue_via_stacks.1.gz")" ] \
+  [ "$(said_lines "$log" '-- Removing: ')" = "$(printf '%s\n' "$prefix/bin/queue_via_stacks" "$mandir/man1/queue_via_stacks.1.gz" | sort)" ] \
     || { cat "$log"; fail "the uninstall did not remove the program and the page alone"; }
   [ "$(cd "$mine" && echo *)" = "changelog.gz copyright" ] || fail "the uninstall took the user's files behind the link"
-  echo "as $(as_user id -un): kept a file it had no rights to remove, and finished later; kept the user's files behind a link"
+  as_user cmake --build "$build" --target uninstall >"$log"
+  says "$log" "Nothing to uninstall" || { cat "$log"; fail "the later uninstall did not forget the files behind the link"; }
+  echo "as $(as_user id -un): kept a file it had no rights to remove, and finished later; kept the user's files behind a link, and forgot them"
 }
 
 # With every tool hidden but CMake, a build tool and a compiler, the build and the install pass,
