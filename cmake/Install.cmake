@@ -1,7 +1,8 @@
 # The install's first step (CMakeLists.txt): it refuses, before any copy, what would leave a half
-# install or a record the uninstall cannot follow. qvs_record(), called after each copy, writes for
-# the uninstall (Uninstall.cmake) BUILD/install_record/KEY: the SHA-256 of the bytes, a space, and
-# the file's full path (DESTDIR included, links resolved), whose SHA-256 is KEY.
+# install or a record the uninstall cannot follow, and has each file copied even where it looks up
+# to date, so that the record holds only what this install wrote. qvs_record(), called after each
+# copy, writes for the uninstall (Uninstall.cmake) BUILD/install_record/KEY: the SHA-256 of the
+# bytes, a space, and the file's full path (DESTDIR included, links resolved), whose SHA-256 is KEY.
 
 get_filename_component(qvs_build "${CMAKE_PARENT_LIST_FILE}" DIRECTORY)
 set(qvs_entries "${qvs_build}/install_record")
@@ -21,6 +22,7 @@ elseif(NOT "$ENV{CMAKE_INSTALL_MODE}" MATCHES "^(COPY)?$")
   message(FATAL_ERROR "Nothing was installed: the uninstall takes copies, not the links that \
 CMAKE_INSTALL_MODE=$ENV{CMAKE_INSTALL_MODE} asks for.")
 endif()
+set(ENV{CMAKE_INSTALL_ALWAYS} 1)
 
 # CMake's manifest joins its paths with semicolons, which a path may hold too: the file just
 # written is what the manifest gained since the last call.

@@ -452,8 +452,8 @@ contents() { (cd "$1" && find . -type f -exec sha256sum {} + | sort); }
 # After the README's run line, which builds the program alone, an install copies nothing and says
 # what to build. Its install line builds no test, and run again nothing; its changelog carries the
 # release's changes. The uninstall removes the files each install from the build directory wrote
-# and lists them, whatever DESTDIR and the prefix hold; it keeps, naming why, what is no longer the
-# install's, and forgets it.
+# and lists them, whatever DESTDIR and the prefix hold, and no file that another build directory's
+# install wrote; it keeps, naming why, what is no longer the install's, and forgets it.
 case_install_and_uninstall_round_trip() {
   need git gzip
   local at="$work/installed [i] \$w" log=$work/installed.log made='\] (Generating|Building|Linking) '
@@ -504,6 +504,19 @@ case_install_and_uninstall_round_trip() {
   (cd / && cmake --build "$build" --target uninstall >"$log")
   [ "$(grep -c '^-- Removing: ' "$log")" -eq 8 ] || { cat "$log"; fail "the uninstall did not remove the eight files"; }
   [ "$(contents "$users")" = "$before" ] || fail "the uninstall left or took: $(diff <(echo "$before") <(contents "$users"))"
+
+  # Another build directory's install over this one's copies every file, even those that look up to
+  # date, so that each uninstall removes only what its own install wrote.
+  configure "$at" "$at/second" && target "$at/second" queue_via_stacks && target "$at/second" docs
+  cmake --install "$build" --prefix "$users/twice" >/dev/null
+  cmake --install "$at/second" --prefix "$users/twice" >"$log"
+  [ "$(said_lines "$log" '-- Installing: ')" = "$(installed_files "" "$users/twice")" ] \
+    || { cat "$log"; fail "the second build directory's install did not copy every file"; }
+  cmake --build "$at/second" --target uninstall >"$log"
+  [ "$(said_lines "$log" '-- Removing: ')" = "$(installed_files "" "$users/twice")" ] \
+    || { cat "$log"; fail "the second build directory's uninstall did not remove the four files"; }
+  cmake --build "$build" --target uninstall >"$log"
+  [ -z "$(said_lines "$log" '-- ')" ] || { cat "$log"; fail "the first uninstall did more than forget its files"; }
 
   # Files that are no longer the install's: a directory of the user's in the program's place and an
   # edited copyright stay, each named with why, and leave the record: a later run says nothing.
