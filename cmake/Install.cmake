@@ -15,7 +15,12 @@ documentation first: cmake --build ${qvs_build} --target queue_via_stacks docs")
   endif()
 endforeach()
 file(MAKE_DIRECTORY "${qvs_entries}")
-if("$ENV{DESTDIR}" MATCHES "^~|\\\\")
+execute_process(COMMAND ${CMAKE_COMMAND} -E touch "${qvs_entries}"
+  "${qvs_build}/install_manifest.txt" RESULT_VARIABLE unwritable ERROR_QUIET)
+if(unwritable)
+  message(FATAL_ERROR "Nothing was installed: this user cannot write the record and CMake's \
+manifest, ${qvs_entries} and ${qvs_build}/install_manifest.txt.")
+elseif("$ENV{DESTDIR}" MATCHES "^~|\\\\")
   message(FATAL_ERROR "Nothing was installed: CMake rewrites a DESTDIR that starts with ~ or \
 holds a backslash, which the record would not follow.")
 elseif(NOT "$ENV{CMAKE_INSTALL_MODE}" MATCHES "^(COPY)?$")

@@ -573,8 +573,10 @@ as_user() {
   setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$@"
 }
 
-# As a user without root, with an absolute CMAKE_INSTALL_MANDIR: an uninstall without the rights
-# to remove one file keeps it, and a later run with them finishes; a doc directory replaced by a link to a directory of the user's that holds
+# As a user without root, with an absolute CMAKE_INSTALL_MANDIR: an install that cannot write the
+# record (root's, from an install with sudo) copies nothing; one that fails part way leaves what it
+# copied recorded. An uninstall without the rights to remove one file keeps it, and a later run
+# with them finishes; a doc directory replaced by a link to a directory of the user's that holds
 # the same two files leaves them, and the record forgets them.
 case_uninstall_as_a_user_finishes_later() {
   need git gzip
@@ -587,7 +589,22 @@ case_uninstall_as_a_user_finishes_later() {
   git clone -q "$repository" "$at/clone"
   configure "$at/clone" "$build" "-DCMAKE_INSTALL_MANDIR=$mandir"
   target "$build" queue_via_stacks && target "$build" docs
-  [ "$(id -u)" -ne 0 ] || chown -R nobody "$at"
+  if [ "$(id -u)" -eq 0 ]; then
+    chown -R nobody "$at" && DESTDIR="$at/root" cmake --install "$build" --prefix "$prefix" >/dev/null
+    refused "Nothing was installed: this user cannot write the record and CMake's manifest" \
+      as_user cmake --install "$build" --prefix "$at/users"
+    [ ! -e "$at/users" ] || fail "the install that could not write its record copied $(find "$at/users")"
+    cmake --build "$build" --target uninstall >/dev/null
+    chown -R nobody "$build/install_record" "$build/install_manifest.txt"
+  fi
+
+  as_user mkdir -p "$at/half$mandir/man1" && chmod 555 "$at/half$mandir/man1"
+  if as_user env DESTDIR="$at/half" cmake --install "$build" --prefix "$prefix" >"$log" 2>&1; then
+    fail "the install into a directory without rights passed"
+  fi
+  as_user cmake --build "$build" --target uninstall >"$log"
+  [ "$(said_lines "$log" '-- Removing: ')" = "$(installed_files "$at/half" "$prefix" | grep -v 'gz$')" ] \
+    || { cat "$log"; fail "the uninstall did not remove the program and copyright, which the failed install copied"; }
 
   as_user env DESTDIR="$at/stage" cmake --install "$build" --prefix "$prefix" >/dev/null
   [ -f "$at/stage$mandir/man1/queue_via_stacks.1.gz" ] || fail "the page is not under the absolute CMAKE_INSTALL_MANDIR"
@@ -612,7 +629,8 @@ case_uninstall_as_a_user_finishes_later() {
   [ "$(cd "$mine" && echo *)" = "changelog.gz copyright" ] || fail "the uninstall took the user's files behind the link"
   as_user cmake --build "$build" --target uninstall >"$log"
   says "$log" "Nothing to uninstall" || { cat "$log"; fail "the later uninstall did not forget the files behind the link"; }
-  echo "as $(as_user id -un): kept a file it had no rights to remove, and finished later; kept the user's files behind a link, and forgot them"
+  echo "as $(as_user id -un): an install that could not record copied nothing, one that failed part way"
+  echo "recorded its copies; kept a file it had no rights to remove, and finished later; kept the user's files behind a link"
 }
 
 # With every tool hidden but CMake, a build tool and a compiler, the build and the install pass,
