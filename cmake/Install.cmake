@@ -11,7 +11,8 @@ foreach(file IN ITEMS "${qvs_program}" "${qvs_build}/doc/queue_via_stacks.1.gz"
     "${qvs_build}/doc/changelog.gz")
   if(NOT EXISTS "${file}" AND (QVS_GZIP OR file STREQUAL qvs_program)) # without gzip, no docs
     message(FATAL_ERROR "Nothing was installed: ${file} is not built. Build the program and its \
-documentation first: cmake --build ${qvs_build} --target queue_via_stacks docs")
+documentation first: cmake --build ${qvs_build} --config ${CMAKE_INSTALL_CONFIG_NAME} \
+--target queue_via_stacks docs")
   endif()
 endforeach()
 file(MAKE_DIRECTORY "${qvs_entries}")

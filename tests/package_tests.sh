@@ -450,10 +450,11 @@ said_lines() { sed -n "s/^$2//p" "$1" | sort; }
 contents() { (cd "$1" && find . -type f -exec sha256sum {} + | sort); }
 
 # After the README's run line, which builds the program alone, an install copies nothing and says
-# what to build. Its install line builds no test, and run again nothing; its changelog carries the
-# release's changes. The uninstall removes the files each install from the build directory wrote
-# and lists them, whatever DESTDIR and the prefix hold, and no file that another build directory's
-# install wrote; it keeps, naming why, what is no longer the install's, and forgets it.
+# what to build, naming the configuration where there are several. Its install line builds no
+# test, and run again nothing; its changelog carries the release's changes. The uninstall removes
+# the files each install from the build directory wrote and lists them, whatever DESTDIR and the
+# prefix hold, and no file that another build directory's install wrote; it keeps, naming why, what
+# is no longer the install's, and forgets it.
 case_install_and_uninstall_round_trip() {
   need git gzip
   local at="$work/installed [i] \$w" log=$work/installed.log made='\] (Generating|Building|Linking) '
@@ -466,6 +467,15 @@ case_install_and_uninstall_round_trip() {
     cmake --install "$build" --prefix "$users/half"
   says "$work/$case.log" "--target queue_via_stacks docs" || fail "the install did not say what to build"
   [ ! -e "$users/half" ] || fail "the install that refused left $(find "$users/half")"
+  # A build of several configurations builds Debug by default; the install takes Release.
+  if has ninja; then
+    configure "$at" "$at/configs" -G "Ninja Multi-Config" && target "$at/configs" queue_via_stacks
+    refused "cmake --build $at/configs --config Release --target queue_via_stacks docs" \
+      cmake --install "$at/configs" --prefix "$users/half"
+    [ ! -e "$users/half" ] || fail "the install that refused left $(find "$users/half")"
+  else
+    echo "without ninja, the install's advice in a build of several configurations is not tried"
+  fi
 
   (cd "$at" && eval "${install_command%% && sudo *}") >"$log"
   grep -E "$made" "$log" >/dev/null || fail "the build showed no work"
