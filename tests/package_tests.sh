@@ -10,7 +10,7 @@ set -euo pipefail
 case=$1 source=$2 work=$3 tests=$4 program=$5
 repository="$work/repository [r] \$x"
 clone="$work/clone [x] *? \$y"
-built="$work/build [1]"
+built="$work/build 1 \$b"
 mkdir -p "$work"
 # Whether command $1 is installed and not hidden (below).
 has() { [ -x "$(type -P "$1")" ]; }
@@ -159,7 +159,8 @@ case_repository() {
   echo "repository: the tree as its release, and a commit after it"
 }
 
-# A clone under a path with spaces, glob characters and a dollar sign, its package and tarball made.
+# A clone under a path with spaces, glob characters and a dollar sign, its package and tarball made
+# in a build directory whose path holds spaces and a dollar sign (CPack takes no glob characters).
 case_built() {
   need "${built_tools[@]}"
   rm -rf "$clone" "$built"
@@ -264,9 +265,9 @@ case_docs_show_what_the_program_writes() {
 # environment, an untracked file and a stale build of an edit: the same package and tarball.
 case_every_clone_makes_the_same_bytes() {
   need "${built_tools[@]}"
-  local other="$work/other \$HOME [1]" tree config=$work/gitconfig file out
-  tree="$other/build/work tree ?*"
-  out="$tree/out ["
+  local other="$work/other \$HOME" tree config=$work/gitconfig file out
+  tree="$other/work tree [1] ?*"
+  out="$other/out \$o"
   rm -rf "$other" && mkdir -p "$other"
   git clone -q "$repository" "$other/clone"
   echo "README.md export-ignore" >"$work/attributes"
@@ -371,7 +372,7 @@ case_versions_follow_the_history() {
 
 # A package and its changelog are dated at SOURCE_DATE_EPOCH (CMake refuses one that is no
 # number), or else, where it is unset or empty, at its commit; the deb directory keeps the newest
-# package alone, which the README's check takes, and nothing after a failed build.
+# package alone, which the README's check takes, and a failed build leaves it.
 case_packages_are_dated_and_the_newest_kept() {
   need "${built_tools[@]}"
   local at=$work/dated deb
@@ -394,45 +395,69 @@ case_packages_are_dated_and_the_newest_kept() {
   (cd "$at" && bash -c "$checksum_command")
   refused "Cannot parse SOURCE_DATE_EPOCH as integer" env SOURCE_DATE_EPOCH=yesterday \
     cmake --build "$at/build" --target deb
-  [ -z "$(ls "$at/build/deb")" ] || fail "a package that failed left $(ls "$at/build/deb")"
+  [ "$(only "$at/build/deb" "queue-via-stacks_*.deb")" = "$deb" ] || fail "a package that failed took the earlier one"
   echo "dates: SOURCE_DATE_EPOCH or the commit's; one that is no number refused; the newest package alone is kept"
 }
 
-# The deb target replaces its own package and checksum in build/deb alone: a file of the user's
-# there stays, even one with the package's bytes; the package's name taken by a link, or build/deb
-# itself a link, is refused, touching nothing. A commit that lacks a file its build needs is
-# refused, naming it; no failure leaves a scratch directory in TMPDIR, which must be glob-free.
+# The deb target replaces the package and checksum it made last in build/deb, known by their bytes,
+# and lists what it removed, kept and made: a file of the user's there stays, even one with the
+# package's bytes or a pair of its own with a matching checksum, and so does its own file once
+# changed. The package's name taken by a link, or build/deb itself a link, is refused, touching
+# nothing, and so are a change not committed and a build directory whose path CPack would glob,
+# before anything is removed. A commit that lacks a file its build needs is refused, naming it. No
+# failure leaves a scratch directory, in the build directory or in TMPDIR.
 case_deb_replaces_its_own_files_alone() {
   need "${built_tools[@]}"
-  local at=$work/own theirs=$work/own-theirs tmp="$work/own tmp" build deb package before
+  local at=$work/own theirs=$work/own-theirs tmp="$work/own tmp" build deb package log=$work/own.log before
   build=$at/build deb=$at/build/deb
-  rm -rf "$at" "$theirs" "$tmp" && git clone -q "$repository" "$at" && mkdir -p "$tmp" "$theirs"
+  rm -rf "$at" "$theirs" "$tmp" "$work/own [g]" && git clone -q "$repository" "$at" && mkdir -p "$tmp" "$theirs"
   configure "$at" "$build"
   mkdir -p "$deb" && echo mine >"$deb/notes"
   TMPDIR=$tmp target "$build" deb
   package=$(only "$deb" "queue-via-stacks_*.deb")
   cp "$package" "$deb/mine.deb" && cp "$package" "$theirs/" && cp "$package.sha256" "$theirs/"
-  TMPDIR=$tmp target "$build" deb
-  [ "$(cd "$deb" && echo *)" = "mine.deb notes ${package##*/} ${package##*/}.sha256" ] \
+  cp "$package" "$deb/queue-via-stacks_1.0.0_amd64.deb"
+  (cd "$deb" && sha256sum queue-via-stacks_1.0.0_amd64.deb >queue-via-stacks_1.0.0_amd64.deb.sha256)
+  echo "another commit" >>"$at/README.md" && commit "$at" "another commit"
+  TMPDIR=$tmp cmake --build "$build" --target deb >"$log"
+  [ "$(said_lines "$log" '-- Removing: ')" = "$(printf '%s\n' "$package" "$package.sha256")" ] \
+    || { cat "$log"; fail "the deb target did not list the two files it removed"; }
+  package=$(only "$deb" "queue-via-stacks_*+2.g*.deb")
+  [ "$(said_lines "$log" '-- Made: ')" = "$(printf '%s\n' "$package" "$package.sha256")" ] \
+    || { cat "$log"; fail "the deb target did not name the package it made"; }
+  [ "$(cd "$deb" && echo *)" = "mine.deb notes queue-via-stacks_1.0.0_amd64.deb queue-via-stacks_1.0.0_amd64.deb.sha256 ${package##*/} ${package##*/}.sha256" ] \
     || fail "the deb target left $(ls "$deb")"
+
+  echo "// not committed" >>"$at/main.cpp"
+  refused "M main.cpp" env TMPDIR="$tmp" cmake --build "$build" --target deb
+  [ -f "$package" ] || fail "a deb refused for a change took the package"
+  git -C "$at" checkout -q -- main.cpp
+  configure "$at" "$work/own [g]"
+  refused "whose path holds no [, ], *, ? or ;" cmake --build "$work/own [g]" --target deb
   ln -sf "$theirs/${package##*/}" "$package"
   before=$(contents "$theirs")
   refused "not as this target made them: move them away. Nothing was made. $package" env TMPDIR="$tmp" cmake --build "$build" --target deb
   [ -L "$package" ] || fail "the deb target replaced a link"
   [ "$(contents "$theirs")" = "$before" ] || fail "the deb target wrote through a link"
-  rm -r "$deb" && ln -s "$theirs" "$deb"
+  rm "$package" && echo mine >>"$package.sha256"
+  refused "Keeping: $package.sha256 (changed since this target made it)" env TMPDIR="$tmp" cmake --build "$build" --target deb
+  says "$work/$case.log" "not as this target made them: move them away. Nothing was made. $package.sha256" \
+    || fail "the deb target did not refuse its changed checksum in the package's place"
+  rm "$package.sha256" && TMPDIR=$tmp target "$build" deb
+  mv "$deb" "$at/deb" && ln -s "$theirs" "$deb"
   refused "$deb is a link" env TMPDIR="$tmp" cmake --build "$build" --target deb
   [ "$(contents "$theirs")" = "$before" ] || fail "the deb target took files through a link"
-  rm "$deb"
+  rm "$deb" && mv "$at/deb" "$deb"
 
   echo '#include "uncommitted.h"' >>"$at/main.cpp" && echo '// not committed' >"$at/uncommitted.h"
   commit "$at" "a change that needs a file left uncommitted" main.cpp
   refused "Left out of the package, as they are not committed: uncommitted.h" \
     env TMPDIR="$tmp" cmake --build "$build" --target deb
-  mkdir "$tmp/glob [1]"
-  refused "TMPDIR is to be a path without" env TMPDIR="$tmp/glob [1]" cmake --build "$build" --target deb
-  [ "$(find "$tmp" -mindepth 1)" = "$tmp/glob [1]" ] || fail "a deb left scratch directories: $(find "$tmp")"
-  echo "deb: its own files alone replaced, links refused; an uncommitted file named; no scratch directory left"
+  [ -f "$package" ] || fail "a deb that failed took the earlier package"
+  [ -z "$(ls -A "$tmp")" ] || fail "a deb wrote in TMPDIR: $(ls -A "$tmp")"
+  [ ! -e "$build/deb-scratch" ] || fail "a deb that failed left its scratch directory"
+  echo "deb: its own files alone replaced, each listed; links, changes and a globbed path refused first;"
+  echo "an uncommitted file named; no scratch directory left"
 }
 
 # ---- Install and uninstall -------------------------------------------------------------------------
