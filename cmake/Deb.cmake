@@ -1,50 +1,51 @@
-# Replaces this build directory's package and its checksum in BUILD_DIR/deb with those of the
-# commit: `git archive` of HEAD (or the unpacked archive as it stands) built with the build
-# directory's settings, in a scratch directory under TMPDIR that it removes. Nothing else in
-# BUILD_DIR/deb is touched, nor anything through a link.
+# Builds the commit's package: `git archive` of HEAD (or the unpacked archive as it stands), built
+# with the build directory's settings in BUILD_DIR/deb-scratch, which it clears as it starts and
+# removes as it ends, pass or fail (an interrupted run leaves it for the next). Every refusal comes
+# before any removal. Then it replaces in BUILD_DIR/deb the package and checksum that it made last,
+# as BUILD_DIR/deb-made lists them by SHA-256 (`sha256sum`'s lines), while they hold those bytes.
 
 cmake_minimum_required(VERSION 3.21) # find_program() takes only what it may run
 include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
 set(deb "${BUILD_DIR}/deb")
+set(stage "${BUILD_DIR}/deb-scratch")
+file(REMOVE_RECURSE "${stage}")
+find_program(shlibdeps dpkg-shlibdeps)
 if(IS_SYMLINK "${deb}")
   message(FATAL_ERROR "${deb} is a link: the package goes in a directory of its own. Nothing was made.")
-endif()
-# First the earlier package goes, so that no failure leaves one to pass for this one: a checksum
-# file as CPack writes it and the package it names, both holding those bytes, neither a link.
-string(REGEX REPLACE "([][*?])" "[\\1]" pattern "${deb}")
-file(GLOB sums RELATIVE "${deb}" "${pattern}/queue-via-stacks_*.deb.sha256")
-foreach(sum IN LISTS sums)
-  string(REGEX REPLACE "\\.sha256$" "" package "${sum}")
-  execute_process(COMMAND ${CMAKE_COMMAND} -E cat ${sum} WORKING_DIRECTORY ${deb}
-    OUTPUT_VARIABLE text ERROR_QUIET)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E sha256sum ${package} WORKING_DIRECTORY ${deb}
-    OUTPUT_VARIABLE made ERROR_QUIET)
-  if(NOT made STREQUAL "" AND made STREQUAL text AND NOT IS_SYMLINK "${deb}/${sum}"
-      AND NOT IS_SYMLINK "${deb}/${package}")
-    file(REMOVE "${deb}/${package}" "${deb}/${sum}")
-  endif()
-endforeach()
-find_program(shlibdeps dpkg-shlibdeps)
-if(NOT shlibdeps OR NOT QVS_GZIP)
+elseif(NOT shlibdeps OR NOT QVS_GZIP)
   message(FATAL_ERROR "The package needs dpkg-shlibdeps (Debian's dpkg-dev), and gzip, for its \
 manual page and changelog: install what is missing, then configure again. Nothing was made.")
+elseif(BUILD_DIR MATCHES "[][*?;]") # CPack globs the scratch path; the steps pass it in lists
+  message(FATAL_ERROR "The package is made in a build directory whose path holds no [, ], *, ? \
+or ;. Nothing was made.")
 endif()
 qvs_version()
 if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 endif()
-file(GLOB taken "${pattern}/queue-via-stacks_${version}_*")
+# What this target made last, as `sha256sum` lists it, is its own while it holds those bytes; any
+# other file in the package's place is refused.
+file(TOUCH "${BUILD_DIR}/deb-made")
+file(STRINGS "${BUILD_DIR}/deb-made" made)
+set(own "")
+foreach(line IN LISTS made)
+  string(SUBSTRING "${line}" 66 -1 name)
+  set(sum "")
+  if(EXISTS "${deb}/${name}" AND NOT IS_DIRECTORY "${deb}/${name}" AND NOT IS_SYMLINK "${deb}/${name}")
+    file(SHA256 "${deb}/${name}" sum)
+  endif()
+  if(line STREQUAL "${sum}  ${name}")
+    list(APPEND own "${deb}/${name}")
+  elseif(EXISTS "${deb}/${name}" OR IS_SYMLINK "${deb}/${name}")
+    message(STATUS "Keeping: ${deb}/${name} (changed since this target made it)")
+  endif()
+endforeach()
+file(GLOB taken "${deb}/queue-via-stacks_${version}_*")
+list(REMOVE_ITEM taken ${own})
 if(taken)
   message(FATAL_ERROR "These stand where the package goes, and not as this target made them: \
 move them away. Nothing was made. ${taken}")
 endif()
-
-# CPack globs the scratch path, and the steps below pass it in lists.
-if("$ENV{TMPDIR}" MATCHES "[][*?;\n]")
-  message(FATAL_ERROR "TMPDIR is to be a path without [, ], *, ?, ; or a newline. Nothing was made.")
-endif()
-execute_process(COMMAND mktemp -d --tmpdir queue-via-stacks-deb.XXXXXXXXXX OUTPUT_VARIABLE stage
-  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
 # Stops when the step just run failed, showing its output, once the scratch directory is removed.
 macro(qvs_step_done step)
@@ -54,6 +55,7 @@ macro(qvs_step_done step)
   endif()
 endmacro()
 
+file(MAKE_DIRECTORY ${stage})
 set(from ${source})
 if(EXISTS "${source}/.git")
   set(from ${stage}/source)
@@ -84,6 +86,17 @@ execute_process(COMMAND sh -c "umask 022 && exec \"$@\"" sh ${CMAKE_CPACK_COMMAN
   ERROR_VARIABLE output)
 qvs_step_done(cpack)
 
-file(GLOB made ${stage}/out/*.deb*)
-file(COPY ${made} DESTINATION "${deb}")
+foreach(file IN LISTS own)
+  file(REMOVE "${file}")
+  message(STATUS "Removing: ${file}")
+endforeach()
+file(GLOB names RELATIVE ${stage}/out ${stage}/out/*.deb*)
+set(made "")
+foreach(name IN LISTS names)
+  file(COPY ${stage}/out/${name} DESTINATION ${deb})
+  file(SHA256 ${deb}/${name} sum)
+  string(APPEND made "${sum}  ${name}\n")
+  message(STATUS "Made: ${deb}/${name}")
+endforeach()
+file(WRITE "${BUILD_DIR}/deb-made" "${made}")
 file(REMOVE_RECURSE "${stage}")

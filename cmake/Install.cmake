@@ -1,25 +1,34 @@
 # The install's first step (CMakeLists.txt): it refuses, before any copy, what would leave a half
-# install or a record the uninstall cannot follow. Then qvs_record(), called after each copy of one
-# file, appends to BUILD/install_record.cmake, for the uninstall (Uninstall.cmake), a call
-# qvs_file(PATH SHA256): the file's full path, DESTDIR included and its directory's links resolved,
-# and the SHA-256 of its bytes.
+# install or a record the uninstall cannot follow, and has each file copied even where it looks up
+# to date, so that the record holds only what this install wrote. qvs_record(), called after each
+# copy, writes for the uninstall (Uninstall.cmake) BUILD/install_record/KEY: the SHA-256 of the
+# bytes, a space, and the file's full path (DESTDIR included, links resolved), whose SHA-256 is KEY.
 
 get_filename_component(qvs_build "${CMAKE_PARENT_LIST_FILE}" DIRECTORY)
+set(qvs_entries "${qvs_build}/install_record")
 load_cache("${qvs_build}" READ_WITH_PREFIX "" QVS_GZIP)
 foreach(file IN ITEMS "${qvs_program}" "${qvs_build}/doc/queue_via_stacks.1.gz"
     "${qvs_build}/doc/changelog.gz")
   if(NOT EXISTS "${file}" AND (QVS_GZIP OR file STREQUAL qvs_program)) # without gzip, no docs
     message(FATAL_ERROR "Nothing was installed: ${file} is not built. Build the program and its \
-documentation first: cmake --build ${qvs_build} --target queue_via_stacks docs")
+documentation first: cmake --build ${qvs_build} --config ${CMAKE_INSTALL_CONFIG_NAME} \
+--target queue_via_stacks docs")
   endif()
 endforeach()
-if("$ENV{DESTDIR}" MATCHES "^~|\\\\")
+file(MAKE_DIRECTORY "${qvs_entries}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E touch "${qvs_entries}"
+  "${qvs_build}/install_manifest.txt" RESULT_VARIABLE unwritable ERROR_QUIET)
+if(unwritable)
+  message(FATAL_ERROR "Nothing was installed: this user cannot write the record and CMake's \
+manifest, ${qvs_entries} and ${qvs_build}/install_manifest.txt.")
+elseif("$ENV{DESTDIR}" MATCHES "^~|\\\\")
   message(FATAL_ERROR "Nothing was installed: CMake rewrites a DESTDIR that starts with ~ or \
 holds a backslash, which the record would not follow.")
 elseif(NOT "$ENV{CMAKE_INSTALL_MODE}" MATCHES "^(COPY)?$")
   message(FATAL_ERROR "Nothing was installed: the uninstall takes copies, not the links that \
 CMAKE_INSTALL_MODE=$ENV{CMAKE_INSTALL_MODE} asks for.")
 endif()
+set(ENV{CMAKE_INSTALL_ALWAYS} 1)
 
 # CMake's manifest joins its paths with semicolons, which a path may hold too: the file just
 # written is what the manifest gained since the last call.
@@ -33,10 +42,6 @@ function(qvs_record)
   get_filename_component(name "${path}" NAME)
   file(REAL_PATH "${dir}" dir)
   file(SHA256 "${dir}/${name}" sum)
-  # A bracket argument gives the path back exactly, whatever it holds.
-  set(eq "")
-  while("${dir}/${name}" MATCHES "]${eq}(]|$)")
-    string(APPEND eq "=")
-  endwhile()
-  file(APPEND "${qvs_build}/install_record.cmake" "qvs_file([${eq}[${dir}/${name}]${eq}] ${sum})\n")
+  string(SHA256 key "${dir}/${name}")
+  file(WRITE "${qvs_entries}/${key}" "${sum} ${dir}/${name}")
 endfunction()

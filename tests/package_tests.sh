@@ -10,7 +10,7 @@ set -euo pipefail
 case=$1 source=$2 work=$3 tests=$4 program=$5
 repository="$work/repository [r] \$x"
 clone="$work/clone [x] *? \$y"
-built="$work/build [1]"
+built="$work/build 1 \$b"
 mkdir -p "$work"
 # Whether command $1 is installed and not hidden (below).
 has() { [ -x "$(type -P "$1")" ]; }
@@ -159,7 +159,8 @@ case_repository() {
   echo "repository: the tree as its release, and a commit after it"
 }
 
-# A clone under a path with spaces, glob characters and a dollar sign, its package and tarball made.
+# A clone under a path with spaces, glob characters and a dollar sign, its package and tarball made
+# in a build directory whose path holds spaces and a dollar sign (CPack takes no glob characters).
 case_built() {
   need "${built_tools[@]}"
   rm -rf "$clone" "$built"
@@ -264,9 +265,9 @@ case_docs_show_what_the_program_writes() {
 # environment, an untracked file and a stale build of an edit: the same package and tarball.
 case_every_clone_makes_the_same_bytes() {
   need "${built_tools[@]}"
-  local other="$work/other \$HOME [1]" tree config=$work/gitconfig file out
-  tree="$other/build/work tree ?*"
-  out="$tree/out ["
+  local other="$work/other \$HOME" tree config=$work/gitconfig file out
+  tree="$other/work tree [1] ?*"
+  out="$other/out \$o"
   rm -rf "$other" && mkdir -p "$other"
   git clone -q "$repository" "$other/clone"
   echo "README.md export-ignore" >"$work/attributes"
@@ -371,7 +372,7 @@ case_versions_follow_the_history() {
 
 # A package and its changelog are dated at SOURCE_DATE_EPOCH (CMake refuses one that is no
 # number), or else, where it is unset or empty, at its commit; the deb directory keeps the newest
-# package alone, which the README's check takes, and nothing after a failed build.
+# package alone, which the README's check takes, and a failed build leaves it.
 case_packages_are_dated_and_the_newest_kept() {
   need "${built_tools[@]}"
   local at=$work/dated deb
@@ -394,78 +395,112 @@ case_packages_are_dated_and_the_newest_kept() {
   (cd "$at" && bash -c "$checksum_command")
   refused "Cannot parse SOURCE_DATE_EPOCH as integer" env SOURCE_DATE_EPOCH=yesterday \
     cmake --build "$at/build" --target deb
-  [ -z "$(ls "$at/build/deb")" ] || fail "a package that failed left $(ls "$at/build/deb")"
+  [ "$(only "$at/build/deb" "queue-via-stacks_*.deb")" = "$deb" ] || fail "a package that failed took the earlier one"
   echo "dates: SOURCE_DATE_EPOCH or the commit's; one that is no number refused; the newest package alone is kept"
 }
 
-# The deb target replaces its own package and checksum in build/deb alone: a file of the user's
-# there stays, even one with the package's bytes; the package's name taken by a link, or build/deb
-# itself a link, is refused, touching nothing. A commit that lacks a file its build needs is
-# refused, naming it; no failure leaves a scratch directory in TMPDIR, which must be glob-free.
+# The deb target replaces the package and checksum it made last in build/deb, known by their bytes,
+# and lists what it removed, kept and made: a file of the user's there stays, even one with the
+# package's bytes or a pair of its own with a matching checksum, and so does its own file once
+# changed. The package's name taken by a link, or build/deb itself a link, is refused, touching
+# nothing, and so are a change not committed and a build directory whose path CPack would glob,
+# before anything is removed. A commit that lacks a file its build needs is refused, naming it. No
+# failure leaves a scratch directory, in the build directory or in TMPDIR.
 case_deb_replaces_its_own_files_alone() {
   need "${built_tools[@]}"
-  local at=$work/own theirs=$work/own-theirs tmp="$work/own tmp" build deb package before
+  local at=$work/own theirs=$work/own-theirs tmp="$work/own tmp" build deb package log=$work/own.log before
   build=$at/build deb=$at/build/deb
-  rm -rf "$at" "$theirs" "$tmp" && git clone -q "$repository" "$at" && mkdir -p "$tmp" "$theirs"
+  rm -rf "$at" "$theirs" "$tmp" "$work/own [g]" && git clone -q "$repository" "$at" && mkdir -p "$tmp" "$theirs"
   configure "$at" "$build"
   mkdir -p "$deb" && echo mine >"$deb/notes"
   TMPDIR=$tmp target "$build" deb
   package=$(only "$deb" "queue-via-stacks_*.deb")
   cp "$package" "$deb/mine.deb" && cp "$package" "$theirs/" && cp "$package.sha256" "$theirs/"
-  TMPDIR=$tmp target "$build" deb
-  [ "$(cd "$deb" && echo *)" = "mine.deb notes ${package##*/} ${package##*/}.sha256" ] \
+  cp "$package" "$deb/queue-via-stacks_1.0.0_amd64.deb"
+  (cd "$deb" && sha256sum queue-via-stacks_1.0.0_amd64.deb >queue-via-stacks_1.0.0_amd64.deb.sha256)
+  echo "another commit" >>"$at/README.md" && commit "$at" "another commit"
+  TMPDIR=$tmp cmake --build "$build" --target deb >"$log"
+  [ "$(said_lines "$log" '-- Removing: ')" = "$(printf '%s\n' "$package" "$package.sha256")" ] \
+    || { cat "$log"; fail "the deb target did not list the two files it removed"; }
+  package=$(only "$deb" "queue-via-stacks_*+2.g*.deb")
+  [ "$(said_lines "$log" '-- Made: ')" = "$(printf '%s\n' "$package" "$package.sha256")" ] \
+    || { cat "$log"; fail "the deb target did not name the package it made"; }
+  [ "$(cd "$deb" && echo *)" = "mine.deb notes queue-via-stacks_1.0.0_amd64.deb queue-via-stacks_1.0.0_amd64.deb.sha256 ${package##*/} ${package##*/}.sha256" ] \
     || fail "the deb target left $(ls "$deb")"
+
+  echo "// not committed" >>"$at/main.cpp"
+  refused "M main.cpp" env TMPDIR="$tmp" cmake --build "$build" --target deb
+  [ -f "$package" ] || fail "a deb refused for a change took the package"
+  git -C "$at" checkout -q -- main.cpp
+  configure "$at" "$work/own [g]"
+  refused "whose path holds no [, ], *, ? or ;" cmake --build "$work/own [g]" --target deb
   ln -sf "$theirs/${package##*/}" "$package"
   before=$(contents "$theirs")
   refused "not as this target made them: move them away. Nothing was made. $package" env TMPDIR="$tmp" cmake --build "$build" --target deb
   [ -L "$package" ] || fail "the deb target replaced a link"
   [ "$(contents "$theirs")" = "$before" ] || fail "the deb target wrote through a link"
-  rm -r "$deb" && ln -s "$theirs" "$deb"
+  rm "$package" && echo mine >>"$package.sha256"
+  refused "Keeping: $package.sha256 (changed since this target made it)" env TMPDIR="$tmp" cmake --build "$build" --target deb
+  says "$work/$case.log" "not as this target made them: move them away. Nothing was made. $package.sha256" \
+    || fail "the deb target did not refuse its changed checksum in the package's place"
+  rm "$package.sha256" && TMPDIR=$tmp target "$build" deb
+  mv "$deb" "$at/deb" && ln -s "$theirs" "$deb"
   refused "$deb is a link" env TMPDIR="$tmp" cmake --build "$build" --target deb
   [ "$(contents "$theirs")" = "$before" ] || fail "the deb target took files through a link"
-  rm "$deb"
+  rm "$deb" && mv "$at/deb" "$deb"
 
   echo '#include "uncommitted.h"' >>"$at/main.cpp" && echo '// not committed' >"$at/uncommitted.h"
   commit "$at" "a change that needs a file left uncommitted" main.cpp
   refused "Left out of the package, as they are not committed: uncommitted.h" \
     env TMPDIR="$tmp" cmake --build "$build" --target deb
-  mkdir "$tmp/glob [1]"
-  refused "TMPDIR is to be a path without" env TMPDIR="$tmp/glob [1]" cmake --build "$build" --target deb
-  [ "$(find "$tmp" -mindepth 1)" = "$tmp/glob [1]" ] || fail "a deb left scratch directories: $(find "$tmp")"
-  echo "deb: its own files alone replaced, links refused; an uncommitted file named; no scratch directory left"
+  [ -f "$package" ] || fail "a deb that failed took the earlier package"
+  [ -z "$(ls -A "$tmp")" ] || fail "a deb wrote in TMPDIR: $(ls -A "$tmp")"
+  [ ! -e "$build/deb-scratch" ] || fail "a deb that failed left its scratch directory"
+  echo "deb: its own files alone replaced, each listed; links, changes and a globbed path refused first;"
+  echo "an uncommitted file named; no scratch directory left"
 }
 
 # ---- Install and uninstall -------------------------------------------------------------------------
 
-# The four files that an install under DESTDIR $1 and prefix $2 puts, in the order it records them.
+# The four files that an install under DESTDIR $1 and prefix $2 puts, sorted.
 installed_files() {
   printf '%s\n' "$1$2/bin/queue_via_stacks" "$1$2/share/doc/queue-via-stacks/copyright" \
-    "$1$2/share/man/man1/queue_via_stacks.1.gz" "$1$2/share/doc/queue-via-stacks/changelog.gz"
+    "$1$2/share/man/man1/queue_via_stacks.1.gz" "$1$2/share/doc/queue-via-stacks/changelog.gz" | sort
 }
 
-# The lines of log $1 that begin with $2, that prefix left out.
-said_lines() { sed -n "s/^$2//p" "$1"; }
+# The lines of log $1 that begin with $2, that prefix left out, sorted.
+said_lines() { sed -n "s/^$2//p" "$1" | sort; }
 
 # Every file under directory $1, with its SHA-256, one a line.
 contents() { (cd "$1" && find . -type f -exec sha256sum {} + | sort); }
 
 # After the README's run line, which builds the program alone, an install copies nothing and says
-# what to build. Its install line builds no test, and run again nothing; its changelog carries the
-# release's changes. The uninstall removes the files each install from the build directory wrote
-# and lists them, whatever DESTDIR and the prefix hold; it keeps, naming why, what is no longer the
-# install's, and a later run finishes once that is gone.
+# what to build, naming the configuration where there are several. Its install line builds no
+# test, and run again nothing; its changelog carries the release's changes. The uninstall removes
+# the files each install from the build directory wrote and lists them, whatever DESTDIR and the
+# prefix hold, and no file that another build directory's install wrote; it keeps, naming why, what
+# is no longer the install's, and forgets it.
 case_install_and_uninstall_round_trip() {
   need git gzip
   local at="$work/installed [i] \$w" log=$work/installed.log made='\] (Generating|Building|Linking) '
   local build changelog users=$work/users prefix="/opt/odd [p]*" before destdir record odd
   destdir="$users/staged [d] \$z" odd="/odd;[x"$'\n'"]]=] \$y"
-  build=$at/build changelog=$at/build/doc/changelog record=$at/build/install_record.cmake
+  build=$at/build changelog=$at/build/doc/changelog record=$at/build/install_record
   rm -rf "$at" "$users" && git clone -q "$repository" "$at" && mkdir -p "$users"
   (cd "$at" && eval "${run_command%% && build/*}") >"$log"
   refused "Nothing was installed: $build/doc/queue_via_stacks.1.gz is not built" \
     cmake --install "$build" --prefix "$users/half"
   says "$work/$case.log" "--target queue_via_stacks docs" || fail "the install did not say what to build"
   [ ! -e "$users/half" ] || fail "the install that refused left $(find "$users/half")"
+  # A build of several configurations builds Debug by default; the install takes Release.
+  if has ninja; then
+    configure "$at" "$at/configs" -G "Ninja Multi-Config" && target "$at/configs" queue_via_stacks
+    refused "cmake --build $at/configs --config Release --target queue_via_stacks docs" \
+      cmake --install "$at/configs" --prefix "$users/half"
+    [ ! -e "$users/half" ] || fail "the install that refused left $(find "$users/half")"
+  else
+    echo "without ninja, the install's advice in a build of several configurations is not tried"
+  fi
 
   (cd "$at" && eval "${install_command%% && sudo *}") >"$log"
   grep -E "$made" "$log" >/dev/null || fail "the build showed no work"
@@ -491,7 +526,7 @@ case_install_and_uninstall_round_trip() {
     || { cat "$log"; fail "the uninstall did not list the four files it removed"; }
   [ "$(contents "$users")" = "$before" ] || fail "the uninstall left or took: $(diff <(echo "$before") <(contents "$users"))"
   [ -d "$destdir$prefix/share/doc/queue-via-stacks" ] || fail "the uninstall took the directories"
-  [ ! -e "$record" ] || fail "the uninstall that removed every file kept its record"
+  [ -z "$(ls -A "$record")" ] || fail "the uninstall that removed every file kept its record"
   cmake --build "$build" --target uninstall >"$log"
   says "$log" "Nothing to uninstall" || fail "with no record the uninstall said: $(cat "$log")"
 
@@ -505,23 +540,35 @@ case_install_and_uninstall_round_trip() {
   [ "$(grep -c '^-- Removing: ' "$log")" -eq 8 ] || { cat "$log"; fail "the uninstall did not remove the eight files"; }
   [ "$(contents "$users")" = "$before" ] || fail "the uninstall left or took: $(diff <(echo "$before") <(contents "$users"))"
 
+  # Another build directory's install over this one's copies every file, even those that look up to
+  # date, so that each uninstall removes only what its own install wrote.
+  configure "$at" "$at/second" && target "$at/second" queue_via_stacks && target "$at/second" docs
+  cmake --install "$build" --prefix "$users/twice" >/dev/null
+  cmake --install "$at/second" --prefix "$users/twice" >"$log"
+  [ "$(said_lines "$log" '-- Installing: ')" = "$(installed_files "" "$users/twice")" ] \
+    || { cat "$log"; fail "the second build directory's install did not copy every file"; }
+  cmake --build "$at/second" --target uninstall >"$log"
+  [ "$(said_lines "$log" '-- Removing: ')" = "$(installed_files "" "$users/twice")" ] \
+    || { cat "$log"; fail "the second build directory's uninstall did not remove the four files"; }
+  cmake --build "$build" --target uninstall >"$log"
+  [ -z "$(said_lines "$log" '-- ')" ] || { cat "$log"; fail "the first uninstall did more than forget its files"; }
+
   # Files that are no longer the install's: a directory of the user's in the program's place and an
-  # edited copyright stay, each named with why; once the user takes them away, a later run finishes.
+  # edited copyright stay, each named with why, and leave the record: a later run says nothing.
   DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >/dev/null
   rm "$destdir$prefix/bin/queue_via_stacks" && mkdir "$destdir$prefix/bin/queue_via_stacks"
   echo mine >"$destdir$prefix/bin/queue_via_stacks/notes"
   echo mine >>"$destdir$prefix/share/doc/queue-via-stacks/copyright"
-  refused "Keeping: $destdir$prefix/bin/queue_via_stacks (replaced by a directory)" \
-    cmake --build "$build" --target uninstall
-  says "$work/$case.log" "Keeping: $destdir$prefix/share/doc/queue-via-stacks/copyright (changed since the install)" \
+  cmake --build "$build" --target uninstall >"$log"
+  says "$log" "Keeping: $destdir$prefix/bin/queue_via_stacks (replaced by a directory)" \
+    || { cat "$log"; fail "the uninstall did not name the directory in the program's place"; }
+  says "$log" "Keeping: $destdir$prefix/share/doc/queue-via-stacks/copyright (changed since the install)" \
     || fail "the uninstall did not name the changed copyright"
-  [ "$(grep -c '^-- Removing: ' "$work/$case.log")" -eq 2 ] || fail "the uninstall removed other than the page and changelog"
+  [ "$(grep -c '^-- Removing: ' "$log")" -eq 2 ] || fail "the uninstall removed other than the page and changelog"
   [ -f "$destdir$prefix/bin/queue_via_stacks/notes" ] || fail "the uninstall took the user's notes"
   [ -f "$destdir$prefix/share/doc/queue-via-stacks/copyright" ] || fail "the uninstall took the edited copyright"
-  rm -r "$destdir$prefix/bin/queue_via_stacks" "$destdir$prefix/share/doc/queue-via-stacks/copyright"
   cmake --build "$build" --target uninstall >"$log"
-  [ -z "$(said_lines "$log" '-- ')" ] || { cat "$log"; fail "the later uninstall did more than finish"; }
-  [ ! -e "$record" ] || fail "the later uninstall kept its record"
+  says "$log" "Nothing to uninstall" || { cat "$log"; fail "the later uninstall did not forget the files kept"; }
 
   # A DESTDIR that CMake would rewrite, and links for copies, are refused before any file is copied.
   refused "Nothing was installed" env DESTDIR="$users/back\\slash" cmake --install "$build" --prefix /usr
@@ -534,7 +581,7 @@ case_install_and_uninstall_round_trip() {
   gzip -dc "$build/doc/changelog.gz" | grep -F "queue-via-stacks (9.9.9) " >/dev/null \
     || fail "the changelog does not name the new version"
   echo "install: nothing half done, nothing rebuilt when run again; uninstall: each file listed, under"
-  echo "any prefix and DESTDIR; what is no longer the install's kept, and finished later; a new version rewrote the changelog"
+  echo "any prefix and DESTDIR; what is no longer the install's kept and forgotten; a new version rewrote the changelog"
 }
 
 # A staged install (DESTDIR) over a prefix that holds the Debian package's files: the uninstall
@@ -561,9 +608,11 @@ as_user() {
   setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$@"
 }
 
-# As a user without root, with an absolute CMAKE_INSTALL_MANDIR: an uninstall without the rights
-# to remove one file keeps it, and a later run with them finishes; a doc directory replaced by a
-# link to a directory of the user's that holds the same two files leaves them.
+# As a user without root, with an absolute CMAKE_INSTALL_MANDIR: an install that cannot write the
+# record (root's, from an install with sudo) copies nothing; one that fails part way leaves what it
+# copied recorded. An uninstall without the rights to remove one file keeps it, and a later run
+# with them finishes; a doc directory replaced by a link to a directory of the user's that holds
+# the same two files leaves them, and the record forgets them.
 case_uninstall_as_a_user_finishes_later() {
   need git gzip
   [ "$(id -u)" -ne 0 ] || need setpriv
@@ -575,7 +624,22 @@ case_uninstall_as_a_user_finishes_later() {
   git clone -q "$repository" "$at/clone"
   configure "$at/clone" "$build" "-DCMAKE_INSTALL_MANDIR=$mandir"
   target "$build" queue_via_stacks && target "$build" docs
-  [ "$(id -u)" -ne 0 ] || chown -R nobody "$at"
+  if [ "$(id -u)" -eq 0 ]; then
+    chown -R nobody "$at" && DESTDIR="$at/root" cmake --install "$build" --prefix "$prefix" >/dev/null
+    refused "Nothing was installed: this user cannot write the record and CMake's manifest" \
+      as_user cmake --install "$build" --prefix "$at/users"
+    [ ! -e "$at/users" ] || fail "the install that could not write its record copied $(find "$at/users")"
+    cmake --build "$build" --target uninstall >/dev/null
+    chown -R nobody "$build/install_record" "$build/install_manifest.txt"
+  fi
+
+  as_user mkdir -p "$at/half$mandir/man1" && chmod 555 "$at/half$mandir/man1"
+  if as_user env DESTDIR="$at/half" cmake --install "$build" --prefix "$prefix" >"$log" 2>&1; then
+    fail "the install into a directory without rights passed"
+  fi
+  as_user cmake --build "$build" --target uninstall >"$log"
+  [ "$(said_lines "$log" '-- Removing: ')" = "$(installed_files "$at/half" "$prefix" | grep -v 'gz$')" ] \
+    || { cat "$log"; fail "the uninstall did not remove the program and copyright, which the failed install copied"; }
 
   as_user env DESTDIR="$at/stage" cmake --install "$build" --prefix "$prefix" >/dev/null
   [ -f "$at/stage$mandir/man1/queue_via_stacks.1.gz" ] || fail "the page is not under the absolute CMAKE_INSTALL_MANDIR"
@@ -592,13 +656,16 @@ case_uninstall_as_a_user_finishes_later() {
   as_user cmake --install "$build" --prefix "$prefix" >/dev/null
   as_user mv "$prefix/share/doc/queue-via-stacks" "$mine"
   as_user ln -s "$mine" "$prefix/share/doc/queue-via-stacks"
-  if as_user cmake --build "$build" --target uninstall >"$log" 2>&1; then fail "the uninstall behind a link passed"; fi
+  as_user cmake --build "$build" --target uninstall >"$log"
   says "$log" "Keeping: $prefix/share/doc/queue-via-stacks/copyright (behind a link, at $mine/copyright)" \
     || { cat "$log"; fail "the uninstall did not name the copyright behind the link"; }
-  [ "$(said_lines "$log" '-- Removing: ')" = "$(printf '%s\n' "$prefix/bin/queue_via_stacks" "$mandir/man1/queue_via_stacks.1.gz")" ] \
+  [ "$(said_lines "$log" '-- Removing: ')" = "$(printf '%s\n' "$prefix/bin/queue_via_stacks" "$mandir/man1/queue_via_stacks.1.gz" | sort)" ] \
     || { cat "$log"; fail "the uninstall did not remove the program and the page alone"; }
   [ "$(cd "$mine" && echo *)" = "changelog.gz copyright" ] || fail "the uninstall took the user's files behind the link"
-  echo "as $(as_user id -un): kept a file it had no rights to remove, and finished later; kept the user's files behind a link"
+  as_user cmake --build "$build" --target uninstall >"$log"
+  says "$log" "Nothing to uninstall" || { cat "$log"; fail "the later uninstall did not forget the files behind the link"; }
+  echo "as $(as_user id -un): an install that could not record copied nothing, one that failed part way"
+  echo "recorded its copies; kept a file it had no rights to remove, and finished later; kept the user's files behind a link"
 }
 
 # With every tool hidden but CMake, a build tool and a compiler, the build and the install pass,
