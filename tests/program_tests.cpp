@@ -327,8 +327,24 @@ INSTANTIATE_TEST_SUITE_P(Program, Runs, ::testing::ValuesIn(cases()), transcript
 
 // The socket keeps the program's writes apart, but takes no message past its size limit: a
 // write of a line that holds a word of megabytes fails there, and the program rightly ends with
-// status 1. Such a row is skipped, which is WordOfEightMegabytes once the queue writes its words.
+// status 1. Such a row, WordOfEightMegabytes once the queue writes its words, is left out; the
+// pipe's case sees its bytes.
 class Messages : public ::testing::TestWithParam<Case> {};
+
+// The rows the socket plays, as the cases are listed: from a probe run of its own, in a process of
+// its own, so that a program that crashes or hangs there leaves every row listed, and the probe as
+// the cases start says why.
+std::vector<Case> socketRows() {
+    const bool echoes = harness::learnFromTheProgram().empty() &&
+                        transcript::echoesWords(transcript::found().finished);
+    std::vector<Case> rows;
+    for (const Case& c : cases()) {
+        if (!c.hugeLine || !echoes) {
+            rows.push_back(c);
+        }
+    }
+    return rows;
+}
 
 TEST_P(Messages, WritesIntoASocket) {
     if (!harness::kOnLinux) {
@@ -336,10 +352,8 @@ TEST_P(Messages, WritesIntoASocket) {
                         "this system's may join them";
     }
     const Case& c = GetParam();
-    if (c.hugeLine && transcript::echoesWords(transcript::found().finished)) {
-        GTEST_SKIP() << "a line of this run holds a word of megabytes, more than a message of the "
-                        "socket takes; the pipe's case sees its bytes";
-    }
+    ASSERT_FALSE(c.hugeLine && transcript::echoesWords(transcript::found().finished))
+        << "the cases were listed for another build of the program: build the tests again";
     const transcript::Output model = c.run();
     const Outcome o = run(c.input.make(), inputFor(c.source), Output::Socket, joined(model.writes));
     EXPECT_TRUE(compare::sameWrites(o.writes, model, compare::kWholeWrite, death(o)));
@@ -349,7 +363,8 @@ TEST_P(Messages, WritesIntoASocket) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, Messages, ::testing::ValuesIn(cases()), transcript::RowName());
+INSTANTIATE_TEST_SUITE_P(Program, Messages, ::testing::ValuesIn(socketRows()),
+                         transcript::RowName());
 
 // ---- How a run ends ----------------------------------------------------------------------------
 
