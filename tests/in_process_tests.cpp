@@ -953,24 +953,28 @@ private:
     std::optional<ModelQueue> model; // the model, its operations finished as found, once made
 };
 
-// Gives, for each filling that the operations found allow, the first difference that
-// `differenceFor` finds with it; nothing as soon as one filling agrees throughout.
-template <typename Difference> std::string unlessOneFillingAgrees(Difference differenceFor) {
+// Succeeds as soon as one filling that the operations found allow agrees throughout; else fails
+// with the first difference that `differenceFor` finds with each.
+template <typename Difference>
+::testing::AssertionResult oneFillingAgrees(Difference differenceFor) {
     std::string differences;
     for (const Filling filling : fillings()) {
         const std::string difference = differenceFor(filling);
         if (difference.empty()) {
-            return "";
+            return ::testing::AssertionSuccess();
         }
         differences += "\n  " + std::string(nameOf(filling)) + ": " + difference;
     }
-    return differences;
+    return ::testing::AssertionFailure()
+           << "From the states of the queue with all four operations finished, no filling of the "
+              "queue agrees with the model:"
+           << differences;
 }
 
 // Each call of a row, made from the state that the queue with all four operations finished is in
 // before it, answers, writes and leaves the stacks as the model does from there.
 TEST_P(Operations, FromEveryStateOfTheFinishedQueue) {
-    const std::string differences = unlessOneFillingAgrees([&](Filling filling) {
+    EXPECT_TRUE(oneFillingAgrees([&](Filling filling) {
         FromEveryState from(output, filling, GetParam().held);
         int made = 0;
         for (const Step& step : GetParam().steps) {
@@ -980,11 +984,7 @@ TEST_P(Operations, FromEveryStateOfTheFinishedQueue) {
             }
         }
         return std::string();
-    });
-    EXPECT_TRUE(differences.empty())
-        << "From the states of the queue with all four operations finished, no filling of the "
-           "queue agrees with the model:"
-        << differences;
+    }));
 }
 
 // ---- The model of the console, against runs written out by hand ------------------------------
@@ -1141,7 +1141,7 @@ class Turns : public Console, public ::testing::WithParamInterface<Case> {};
 // of a dequeue, with "Dequeued " waiting in the stream as dequeue runs; then the queue's line.
 TEST_P(Turns, FromEveryStateOfTheFinishedQueue) {
     const std::vector<std::string> words = transcript::wordsOf(GetParam().input.make());
-    const std::string differences = unlessOneFillingAgrees([&](Filling filling) {
+    EXPECT_TRUE(oneFillingAgrees([&](Filling filling) {
         FromEveryState from(output, filling, {});
         int turn = 0;
         for (const std::string& word : words) {
@@ -1163,11 +1163,7 @@ TEST_P(Turns, FromEveryStateOfTheFinishedQueue) {
             }
         }
         return std::string();
-    });
-    EXPECT_TRUE(differences.empty())
-        << "From the states of the queue with all four operations finished, no filling of the "
-           "queue agrees with the model:"
-        << differences;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(ConsoleLoop, Turns, ::testing::ValuesIn(rowsWithWords()),
