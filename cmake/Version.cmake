@@ -5,6 +5,10 @@ load_cache("${BUILD_DIR}" READ_WITH_PREFIX "" CMAKE_HOME_DIRECTORY CMAKE_PROJECT
   CMAKE_PROJECT_VERSION CMAKE_BUILD_TYPE CMAKE_CXX_COMPILER CMAKE_CXX_FLAGS CMAKE_EXE_LINKER_FLAGS
   CMAKE_CPACK_COMMAND QVS_GIT QVS_GZIP QVS_HARDENING QVS_MAINTAINER)
 set(source "${CMAKE_HOME_DIRECTORY}")
+# The commit is the tree's own, whatever repository the caller's environment points git at.
+foreach(variable GIT_DIR GIT_WORK_TREE GIT_INDEX_FILE GIT_OBJECT_DIRECTORY GIT_COMMON_DIR)
+  unset(ENV{${variable}})
+endforeach()
 
 # git in the tree; its output, without the trailing newline, goes to `out`.
 function(qvs_git out)

@@ -262,7 +262,8 @@ case_docs_show_what_the_program_writes() {
 }
 
 # A worktree of another clone, under odd paths and umask, with a hostile git configuration and
-# environment, an untracked file and a stale build of an edit: the same package and tarball.
+# environment (GIT_DIR at another repository among it), an untracked file and a stale build of an
+# edit: the same package and tarball.
 case_every_clone_makes_the_same_bytes() {
   need "${built_tools[@]}"
   local other="$work/other \$HOME" tree config=$work/gitconfig file out
@@ -270,6 +271,7 @@ case_every_clone_makes_the_same_bytes() {
   out="$other/out \$o"
   rm -rf "$other" && mkdir -p "$other"
   git clone -q "$repository" "$other/clone"
+  git init -q "$other/stray"
   echo "README.md export-ignore" >"$work/attributes"
   printf '[tar]\n\tumask = user\n[core]\n\tautocrlf = true\n\tquotePath = true\n\tattributesFile = %s\n[log]\n\tshowSignature = true\n' \
     "$work/attributes" >"$config"
@@ -280,7 +282,8 @@ case_every_clone_makes_the_same_bytes() {
   (umask 022 && configure "$tree" "$out" && echo "int unpackaged;" >>"$tree/main.cpp" \
     && target "$out" queue_via_stacks && cp -p "$other/main.cpp" "$tree/main.cpp" \
     && LDFLAGS=-Wl,--build-id=none CMAKE_GENERATOR="Ninja Multi-Config" CMAKE_INSTALL_MODE=ABS_SYMLINK \
-      target "$out" deb && target "$out" package_source)
+      GIT_DIR="$other/stray/.git" GIT_WORK_TREE="$other/stray" target "$out" deb \
+    && GIT_DIR="$other/stray/.git" target "$out" package_source)
   for file in "$built"/deb/*.deb "$built"/*.tar.gz; do
     cmp "$file" "$out/${file#"$built"/}"
   done
