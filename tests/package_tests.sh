@@ -367,7 +367,7 @@ case_versions_follow_the_history() {
   configure "$at-shallow" "$at-shallow/build"
   refused "git fetch --unshallow" cmake --build "$at-shallow/build" --target package_source
   configure "$at" "$at/broken" "-DQVS_GZIP=$(type -P false)"
-  refused "Child return code" cmake --build "$at/broken" --target package_source
+  refused "archive or compression failed" cmake --build "$at/broken" --target package_source
   [ -z "$(cd "$at/broken" && { compgen -G '*.tar.gz'; compgen -G '*.sha256'; })" ] \
     || fail "a tarball that failed left $(ls "$at/broken")"
   echo "versions: ${versions[*]}; changes and shallow clones refused; a failed tarball is not named as made"
