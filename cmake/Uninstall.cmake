@@ -1,40 +1,37 @@
-# Removes each file that the installs from BUILD_DIR wrote, as BUILD_DIR/install_record names them
-# (Install.cmake), while the file still holds what they wrote, listing it; names each other file
-# there and why it stays. A file kept for good (changed, replaced, behind a link) is the user's now
-# and leaves the record; one kept for want of rights stays in it and fails the run, so that a later
-# run finishes it. Directories stay.
+# Removes each file that the installs from BUILD_DIR recorded (Install.cmake) while it holds the
+# bytes they wrote, listing it, and names each other file there with why it stays. One kept for want
+# of rights stays recorded and fails the run, so that a later run finishes it; any other is the
+# user's now, and leaves the record. Directories stay.
 
 cmake_minimum_required(VERSION 3.21)
-set(record "${BUILD_DIR}/install_record")
-string(REGEX REPLACE "([][*?])" "[\\1]" entries "${record}")
-file(GLOB keys RELATIVE "${record}" "${entries}/*")
-if(NOT keys)
+string(REGEX REPLACE "([][*?])" "[\\1]" record "${BUILD_DIR}/install_record")
+file(GLOB entries "${record}/*")
+if(NOT entries)
   message(STATUS "Nothing to uninstall: no install from ${BUILD_DIR} is recorded")
   return()
 endif()
 
 # EXISTS asks for the rights to read the file; a glob, only for those to list its directory.
-foreach(key IN LISTS keys)
-  file(READ "${record}/${key}" entry)
-  string(SUBSTRING "${entry}" 0 64 sum)
-  string(SUBSTRING "${entry}" 65 -1 path)
+foreach(entry IN LISTS entries)
+  file(READ "${entry}" sum)
+  string(SUBSTRING "${sum}" 65 -1 path)
+  string(SUBSTRING "${sum}" 0 64 sum)
   get_filename_component(dir "${path}" DIRECTORY)
   file(REAL_PATH "${dir}" real)
   string(REGEX REPLACE "([][*?])" "[\\1]" pattern "${path}")
   file(GLOB there LIST_DIRECTORIES true "${pattern}")
+  set(up "${dir}") # the nearest of its directories that is there
+  set(last "")
+  while(NOT IS_DIRECTORY "${up}" AND NOT up STREQUAL last)
+    set(last "${up}")
+    get_filename_component(up "${up}" DIRECTORY)
+  endwhile()
   set(why "")
   if(IS_SYMLINK "${path}")
     set(why "replaced by a link")
-  elseif(NOT there)
-    # Gone, unless the nearest of its directories that is there cannot be searched.
-    set(up "")
-    while(NOT IS_DIRECTORY "${dir}" AND NOT dir STREQUAL up)
-      set(up "${dir}")
-      get_filename_component(dir "${dir}" DIRECTORY)
-    endwhile()
-    if(NOT IS_DIRECTORY "${dir}/.")
-      set(why "no rights to reach it")
-    endif()
+  elseif(NOT there AND NOT IS_DIRECTORY "${up}/.")
+    set(why "no rights to reach it")
+  elseif(NOT there) # gone
   elseif(IS_DIRECTORY "${path}")
     set(why "replaced by a directory")
   elseif(NOT real STREQUAL dir)
@@ -58,11 +55,11 @@ foreach(key IN LISTS keys)
     message(STATUS "Keeping: ${path} (${why})")
   endif()
   if(NOT why MATCHES "^no rights")
-    file(REMOVE "${record}/${key}")
+    file(REMOVE "${entry}")
   endif()
 endforeach()
-file(GLOB keys "${entries}/*")
-if(keys)
+file(GLOB entries "${record}/*")
+if(entries)
   message(FATAL_ERROR "The uninstall had no rights to remove the files above: run it again once \
 it has.")
 endif()
