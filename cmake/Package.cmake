@@ -1,5 +1,5 @@
 # CPack's settings, and the targets `deb` and `package_source`, which release.sh makes from the
-# commit, the package with the build directory's settings.
+# commit with the build directory's settings, read from its cache as they run.
 
 find_program(QVS_GIT git)
 find_program(QVS_GZIP gzip)
@@ -19,11 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CMakeFiles/CPackSourceConfig.cmake)
 include(CPack)
 
-set(release bash ${CMAKE_CURRENT_LIST_DIR}/release.sh)
-set(tree ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND}
-  ${QVS_GIT} ${QVS_GZIP} ${PROJECT_VERSION})
-add_custom_target(deb COMMAND ${release} deb ${tree} -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
-  -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}
-  -DCMAKE_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS} -DQVS_HARDENING=${QVS_HARDENING}
-  -DQVS_GZIP=${QVS_GZIP} -DQVS_MAINTAINER=${QVS_MAINTAINER} VERBATIM)
-add_custom_target(package_source COMMAND ${release} tarball ${tree} VERBATIM)
+# bash reads neither the caller's start-up file nor options.
+set(release ${CMAKE_COMMAND} -E env --unset=BASH_ENV --unset=SHELLOPTS --unset=BASHOPTS bash
+  ${CMAKE_CURRENT_LIST_DIR}/release.sh)
+add_custom_target(deb COMMAND ${release} deb ${PROJECT_BINARY_DIR} VERBATIM)
+add_custom_target(package_source COMMAND ${release} tarball ${PROJECT_BINARY_DIR} VERBATIM)

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Makes a package of the commit checked out, in build directory BUILD (Package.cmake's targets):
-#   release.sh deb|tarball SOURCE BUILD CMAKE CPACK GIT GZIP X.Y.Z [CONFIGURE_ARGUMENT...]
+# Makes a package of the commit checked out with the settings of build directory BUILD, there:
+#   release.sh deb|tarball BUILD
 # The version is X.Y.Z at the commit that writes it into CMakeLists.txt, X.Y.Z+N.gHASH N commits
 # later. An archive has no history: ours holds N in .tarball-version; a forge's gets 0.TIME from
 # cmake/archive-commit.txt, which `git archive` fills in.
 set -euo pipefail
-what=$1 source=$2 build=$3 cmake=$4 cpack=$5 git=$6 gzip=$7 released=$8
-shift 8
+what=$1 build=$2
 deb=$build/deb stage=$build/deb-scratch made=$build/deb-made
 die() { printf '%s\n' "$*" >&2 && exit 1; }
+setting() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+source=$(setting CMAKE_HOME_DIRECTORY) released=$(setting CMAKE_PROJECT_VERSION)
+cmake=$(setting CMAKE_COMMAND) cpack=$(setting CMAKE_CPACK_COMMAND)
+git=$(setting QVS_GIT) gzip=$(setting QVS_GZIP)
 g() { "$git" -C "$source" -c core.attributesFile= "$@"; }
 
 if [ "$what" = tarball ] && ! { [ -e "$source/.git" ] && [ -x "$git" ] && [ -x "$gzip" ]; }; then
@@ -27,15 +30,17 @@ fi
 # The commit is the tree's own, whatever repository the environment names.
 if [ -e "$source/.git" ] && [ -x "$git" ]; then
   for variable in $("$git" rev-parse --local-env-vars); do unset "$variable"; done
-  [ "$(g rev-parse --is-shallow-repository)" = false ] \
-    || die "A shallow clone cannot count commits: run \`git fetch --unshallow\`."
+  shallow=$(g rev-parse --is-shallow-repository)
+  [ "$shallow" = false ] || die "A shallow clone cannot count commits: run \`git fetch \
+--unshallow\`. Nothing was made."
   changed=$(g status --porcelain --untracked-files=no)
   [ -z "$changed" ] || die "A package holds its commit; commit or stash these changes:
 $changed"
   release=$(g log --no-show-signature --reverse --format=%H \
     -G "^project\\(queue_via_stacks VERSION ${released//./\\.}([^0-9.]|\$)" -- CMakeLists.txt \
     | sed -n 1p)
-  [ -n "$release" ] || die "No commit writes project(queue_via_stacks VERSION $released"
+  [ -n "$release" ] || die "No commit writes \`project(queue_via_stacks VERSION $released\` into \
+CMakeLists.txt: package a clone with the whole history. Nothing was made."
   untracked=$(g ls-files --others --exclude-standard | tr '\n' ' ')
   [ -z "$untracked" ] || echo "-- Left out of the package, as they are not committed: $untracked"
   count=$(g rev-list --count "$release..HEAD")
@@ -45,7 +50,7 @@ elif [[ $(<"$source/cmake/archive-commit.txt") =~ ^[0-9a-f]+\ ([0-9]+)$ ]]; then
   [ ! -f "$source/.tarball-version" ] || count=$(<"$source/.tarball-version")
 fi
 [[ "${count-} ${commit-}" =~ ^[0-9.]+\ ([0-9a-f]{12})[0-9a-f]*\ ([0-9]+)$ ]] \
-  || die "Neither a clone with git, nor a tarball of ours, nor a \`git archive\`."
+  || die "Neither a clone with git, nor a tarball of ours, nor a \`git archive\`. Nothing was made."
 version=$released+$count.g${BASH_REMATCH[1]}
 [ "$count" != 0 ] || version=$released
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-${BASH_REMATCH[2]}}
@@ -55,7 +60,7 @@ if [ "$what" = tarball ]; then
   base=queue_via_stacks-$version part=$build/queue_via_stacks-$version.tar.gz.part
   g -c tar.umask=022 archive "--add-virtual-file=$base/.tarball-version:$count"$'\n' \
     --prefix="$base/" HEAD | env -u GZIP "$gzip" -9 -n >"$part" \
-    || { rm "$part" && die "The tarball's archive or compression failed; nothing was made."; }
+    || { rm -f "$part"; die "The tarball's archive or compression failed; nothing was made."; }
   mv "$part" "$build/$base.tar.gz"
   cd "$build" && "$cmake" -E sha256sum "$base.tar.gz" >"$base.tar.gz.sha256"
   exit
@@ -81,7 +86,10 @@ done
 them: move them away. Nothing was made. ${taken[*]}"
 
 # The archive, built with the build directory's settings, whatever generator, toolchain, launchers
-# or way of installing the environment names; the scratch directory goes, pass or fail.
+# or way of installing the environment names. The scratch directory goes as the script ends.
+settings=()
+for name in CMAKE_BUILD_TYPE CMAKE_CXX_COMPILER CMAKE_CXX_FLAGS CMAKE_EXE_LINKER_FLAGS \
+  QVS_HARDENING QVS_GZIP QVS_MAINTAINER; do settings+=("-D$name=$(setting "$name")"); done
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage"
 step() {
@@ -97,7 +105,7 @@ fi
 unset CMAKE_GENERATOR CMAKE_GENERATOR_INSTANCE CMAKE_GENERATOR_PLATFORM CMAKE_GENERATOR_TOOLSET \
   CMAKE_TOOLCHAIN_FILE CMAKE_CXX_COMPILER_LAUNCHER CMAKE_CXX_LINKER_LAUNCHER CMAKE_INSTALL_MODE
 step configure "$cmake" -S "$from" -B "$stage/build" -DBUILD_TESTING=OFF \
-  "-DQVS_PACKAGE_VERSION=$version" "$@"
+  "-DQVS_PACKAGE_VERSION=$version" "${settings[@]}"
 step build "$cmake" --build "$stage/build"
 (umask 022 && step cpack "$cpack" -B "$stage/out" --config "$stage/build/CPackConfig.cmake")
 

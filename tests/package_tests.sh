@@ -276,13 +276,14 @@ case_every_clone_makes_the_same_bytes() {
   printf '[tar]\n\tumask = user\n[core]\n\tautocrlf = true\n\tquotePath = true\n\tattributesFile = %s\n[log]\n\tshowSignature = true\n' \
     "$work/attributes" >"$config"
   export GIT_CONFIG_GLOBAL=$config GZIP=-1
+  printf 'set -f\nshopt -s failglob\n' >"$work/bash_env"
   git -C "$other/clone" worktree add -q --detach "$tree"
   echo scratch >"$tree/notes.txt"
   cp -p "$tree/main.cpp" "$other/main.cpp"
   (umask 022 && configure "$tree" "$out" && echo "int unpackaged;" >>"$tree/main.cpp" \
     && target "$out" queue_via_stacks && cp -p "$other/main.cpp" "$tree/main.cpp" \
     && LDFLAGS=-Wl,--build-id=none CMAKE_GENERATOR="Ninja Multi-Config" CMAKE_INSTALL_MODE=ABS_SYMLINK \
-      GIT_DIR="$other/stray/.git" GIT_WORK_TREE="$other/stray" target "$out" deb \
+      GIT_DIR="$other/stray/.git" GIT_WORK_TREE="$other/stray" BASH_ENV="$work/bash_env" target "$out" deb \
     && GIT_DIR="$other/stray/.git" target "$out" package_source)
   for file in "$built"/deb/*.deb "$built"/*.tar.gz; do
     cmp "$file" "$out/${file#"$built"/}"
@@ -375,18 +376,21 @@ case_versions_follow_the_history() {
 
 # A package and its changelog are dated at SOURCE_DATE_EPOCH (CMake refuses one that is no
 # number), or else, where it is unset or empty, at its commit; the deb directory keeps the newest
-# package alone, which the README's check takes, and a failed build leaves it.
+# package alone, which the README's check takes, and a failed build leaves it. A maintainer
+# written as a build tool or a shell would expand it is named as written.
 case_packages_are_dated_and_the_newest_kept() {
   need "${built_tools[@]}"
-  local at=$work/dated deb
+  # shellcheck disable=SC2016 # the maintainer as written, nothing in it expanded
+  local at=$work/dated deb maintainer='Jo $(x) `id` $HOME "Q" <jo@example.org>'
   rm -rf "$at" && git clone -q "$repository" "$at"
-  configure "$at" "$at/build"
+  configure "$at" "$at/build" "-DQVS_MAINTAINER=$maintainer"
   refused "Cannot parse SOURCE_DATE_EPOCH as integer" env SOURCE_DATE_EPOCH=yesterday \
     cmake --build "$at/build" --target deb
   SOURCE_DATE_EPOCH=86400 target "$at/build" deb
   deb=$(only "$at/build/deb" "queue-via-stacks_*.deb")
   dpkg-deb -c "$deb" | grep ' 1970-01-02 .*/usr/bin/queue_via_stacks$' >/dev/null \
     || fail "SOURCE_DATE_EPOCH=86400 did not date the program"
+  [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "the maintainer is $(dpkg-deb -f "$deb" Maintainer)"
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/queue-via-stacks/changelog.gz \
     | gzip -dc | grep ' Fri, 02 Jan 1970 00:00:00 +0000$' >/dev/null || fail "the changelog is not dated"
   echo "another commit" >>"$at/README.md" && commit "$at" "another commit"
