@@ -6,7 +6,7 @@
 # cmake/archive-commit.txt, which `git archive` fills in.
 set -euo pipefail
 what=$1 build=$2
-deb=$build/deb stage=$build/deb-scratch made=$build/deb-made
+deb=$build/deb made=$build/deb-made
 die() { printf '%s\n' "$*" >&2 && exit 1; }
 setting() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 source=$(setting CMAKE_HOME_DIRECTORY) released=$(setting CMAKE_PROJECT_VERSION)
@@ -17,7 +17,6 @@ g() { "$git" -C "$source" -c core.attributesFile= "$@"; }
 if [ "$what" = tarball ] && ! { [ -e "$source/.git" ] && [ -x "$git" ] && [ -x "$gzip" ]; }; then
   die "The tarball is made from a git clone, with git and gzip. Nothing was made."
 elif [ "$what" = deb ]; then
-  rm -rf "$stage" # an interrupted run's
   [ ! -L "$deb" ] || die "$deb is a link: the package goes in a directory of its own. \
 Nothing was made."
   { command -v dpkg-shlibdeps >/dev/null && [ -x "$gzip" ]; } || die "The package needs \
@@ -86,12 +85,12 @@ done
 them: move them away. Nothing was made. ${taken[*]}"
 
 # The archive, built with the build directory's settings, whatever generator, toolchain, launchers
-# or way of installing the environment names. The scratch directory goes as the script ends.
+# or way of installing the environment names, in a scratch directory that goes as the script ends.
 settings=()
 for name in CMAKE_BUILD_TYPE CMAKE_CXX_COMPILER CMAKE_CXX_FLAGS CMAKE_EXE_LINKER_FLAGS \
   QVS_HARDENING QVS_GZIP QVS_MAINTAINER; do settings+=("-D$name=$(setting "$name")"); done
+stage=$(mktemp -d "$build/deb-scratch.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
-mkdir -p "$stage"
 step() {
   "${@:2}" >"$stage/log" 2>&1 || { cat "$stage/log" && die "The package's $1 failed; nothing was \
 made."; }

@@ -462,7 +462,7 @@ case_deb_replaces_its_own_files_alone() {
     env TMPDIR="$tmp" cmake --build "$build" --target deb
   [ -f "$package" ] || fail "a deb that failed took the earlier package"
   [ -z "$(ls -A "$tmp")" ] || fail "a deb wrote in TMPDIR: $(ls -A "$tmp")"
-  [ ! -e "$build/deb-scratch" ] || fail "a deb that failed left its scratch directory"
+  [ -z "$(cd "$build" && compgen -G 'deb-scratch*')" ] || fail "a deb that failed left its scratch directory"
   echo "deb: its own files alone replaced, each listed; links, changes and a globbed path refused first;"
   echo "an uncommitted file named; no scratch directory left"
 }
