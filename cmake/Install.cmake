@@ -21,14 +21,14 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E touch "${qvs_entries}"
 if(unwritable)
   message(FATAL_ERROR "Nothing was installed: this user cannot write the record and CMake's \
 manifest, ${qvs_entries} and ${qvs_build}/install_manifest.txt.")
-elseif("$ENV{DESTDIR}" MATCHES "^~|\\\\")
-  message(FATAL_ERROR "Nothing was installed: CMake rewrites a DESTDIR that starts with ~ or \
-holds a backslash, which the record would not follow.")
 elseif(NOT "$ENV{CMAKE_INSTALL_MODE}" MATCHES "^(COPY)?$")
   message(FATAL_ERROR "Nothing was installed: the uninstall takes copies, not the links that \
 CMAKE_INSTALL_MODE=$ENV{CMAKE_INSTALL_MODE} asks for.")
 endif()
 set(ENV{CMAKE_INSTALL_ALWAYS} 1)
+# DESTDIR as CMake reads it: backslashes for slashes, a leading ~ for HOME.
+string(REPLACE "\\" "/" qvs_destdir "$ENV{DESTDIR}")
+string(REGEX REPLACE "^~(/|$)" "$ENV{HOME}\\1" qvs_destdir "${qvs_destdir}")
 
 # CMake's manifest joins its paths with semicolons, which a path may hold too: the file just
 # written is what the manifest gained since the last call.
@@ -38,7 +38,7 @@ function(qvs_record)
   string(SUBSTRING "${CMAKE_INSTALL_MANIFEST_FILES}" ${at} -1 path)
   set(qvs_manifest "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
   string(REGEX REPLACE "^;" "" path "${path}")
-  get_filename_component(dir "$ENV{DESTDIR}${path}" DIRECTORY)
+  get_filename_component(dir "${qvs_destdir}${path}" DIRECTORY)
   get_filename_component(name "${path}" NAME)
   file(REAL_PATH "${dir}" dir)
   file(SHA256 "${dir}/${name}" sum)

@@ -577,10 +577,17 @@ case_install_and_uninstall_round_trip() {
   cmake --build "$build" --target uninstall >"$log"
   says "$log" "Nothing to uninstall" || { cat "$log"; fail "the later uninstall did not forget the files kept"; }
 
-  # A DESTDIR that CMake would rewrite, and links for copies, are refused before any file is copied.
-  refused "Nothing was installed" env DESTDIR="$users/back\\slash" cmake --install "$build" --prefix /usr
+  # A DESTDIR that CMake rewrites, with a backslash and a leading ~, is followed to where CMake put
+  # the files; links for copies are refused before any file is copied.
+  DESTDIR="$users/back\\slash" cmake --install "$build" --prefix /usr >/dev/null
+  # shellcheck disable=SC2088 # the ~ is CMake's to read
+  HOME=$users/home DESTDIR='~/staged' cmake --install "$build" --prefix /usr >/dev/null
+  cmake --build "$build" --target uninstall >"$log"
+  [ "$(said_lines "$log" '-- Removing: ')" = "$( (installed_files "$users/back/slash" /usr
+    installed_files "$users/home/staged" /usr) | sort)" ] \
+    || { cat "$log"; fail "the uninstall did not follow DESTDIR as CMake read it"; }
   refused "CMAKE_INSTALL_MODE=ABS_SYMLINK" env CMAKE_INSTALL_MODE=ABS_SYMLINK cmake --install "$build" --prefix "$users/links"
-  [ -z "$(find "$users" -name 'back*' -o -name links)" ] || fail "an install that refused left $(find "$users" -name 'back*' -o -name links)"
+  [ ! -e "$users/links" ] || fail "an install that refused left $(find "$users/links")"
 
   configure "$at" "$build" -DQVS_PACKAGE_VERSION=9.9.9
   cmake --build "$build" >"$log"
