@@ -5,10 +5,14 @@
 # later. An archive has no history: ours holds N in .tarball-version; a forge's gets 0.TIME from
 # cmake/archive-commit.txt, which `git archive` fills in.
 set -euo pipefail
-what=$1 build=$2
-deb=$build/deb made=$build/deb-made
 die() { printf '%s\n' "$*" >&2 && exit 1; }
-setting() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+[[ ${1-} =~ ^(deb|tarball)$ && -f ${2-}/CMakeCache.txt ]] \
+  || die "Usage: release.sh deb|tarball BUILD, a configured build directory"
+what=$1 build=$(CDPATH='' cd -- "$2" && pwd)
+deb=$build/deb made=$build/deb-made
+[ -w "$build" ] || die "This user cannot write in $build. Nothing was made."
+# A value as CMake reads it back: the last line of its key, a pair of quotes around it taken off.
+setting() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" | sed "\$!d; s/^'\(.*\)'\$/\1/"; }
 source=$(setting CMAKE_HOME_DIRECTORY) released=$(setting CMAKE_PROJECT_VERSION)
 cmake=$(setting CMAKE_COMMAND) cpack=$(setting CMAKE_CPACK_COMMAND)
 git=$(setting QVS_GIT) gzip=$(setting QVS_GZIP)
@@ -33,7 +37,8 @@ if [ -e "$source/.git" ] && [ -x "$git" ]; then
   [ "$shallow" = false ] || die "A shallow clone cannot count commits: run \`git fetch \
 --unshallow\`. Nothing was made."
   changed=$(g status --porcelain --untracked-files=no)
-  [ -z "$changed" ] || die "A package holds its commit; commit or stash these changes:
+  [ -z "$changed" ] || die "A package holds its commit: commit or stash these changes. Nothing \
+was made.
 $changed"
   release=$(g log --no-show-signature --reverse --format=%H \
     -G "^project\\(queue_via_stacks VERSION ${released//./\\.}([^0-9.]|\$)" -- CMakeLists.txt \
@@ -91,6 +96,7 @@ for name in CMAKE_BUILD_TYPE CMAKE_CXX_COMPILER CMAKE_CXX_FLAGS CMAKE_EXE_LINKER
   QVS_HARDENING QVS_GZIP QVS_MAINTAINER; do settings+=("-D$name=$(setting "$name")"); done
 stage=$(mktemp -d "$build/deb-scratch.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
+trap 'exit 1' INT TERM HUP # once the step that runs has ended
 step() {
   "${@:2}" >"$stage/log" 2>&1 || { cat "$stage/log" && die "The package's $1 failed; nothing was \
 made."; }
