@@ -26,9 +26,12 @@ elseif(NOT "$ENV{CMAKE_INSTALL_MODE}" MATCHES "^(COPY)?$")
 CMAKE_INSTALL_MODE=$ENV{CMAKE_INSTALL_MODE} asks for.")
 endif()
 set(ENV{CMAKE_INSTALL_ALWAYS} 1)
-# DESTDIR as CMake reads it: backslashes for slashes, a leading ~ for HOME.
+# DESTDIR as CMake reads it: backslashes for slashes, then a leading ~ for HOME, if HOME is set.
 string(REPLACE "\\" "/" qvs_destdir "$ENV{DESTDIR}")
-string(REGEX REPLACE "^~(/|$)" "$ENV{HOME}\\1" qvs_destdir "${qvs_destdir}")
+if(qvs_destdir MATCHES "^~(/|$)" AND DEFINED ENV{HOME})
+  string(SUBSTRING "${qvs_destdir}" 1 -1 qvs_destdir)
+  set(qvs_destdir "$ENV{HOME}${qvs_destdir}")
+endif()
 
 # CMake's manifest joins its paths with semicolons, which a path may hold too: the file just
 # written is what the manifest gained since the last call.

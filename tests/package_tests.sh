@@ -598,8 +598,9 @@ case_install_and_uninstall_round_trip() {
   echo "any prefix and DESTDIR; what is no longer the install's kept and forgotten; a new version rewrote the changelog"
 }
 
-# A staged install (DESTDIR) over a prefix that holds the Debian package's files: the uninstall
-# removes the staged files alone.
+# A staged install (DESTDIR) over a prefix that holds the Debian package's files, and one under a
+# DESTDIR of ~ with no HOME, which CMake takes as a directory's name: the uninstall removes the
+# staged files alone.
 case_uninstall_leaves_a_package_under_the_staged_prefix() {
   need "${built_tools[@]}"
   local at="$work/staged over [s]" before log=$work/staged.log
@@ -608,12 +609,15 @@ case_uninstall_leaves_a_package_under_the_staged_prefix() {
   before=$(contents "$at/root")
   target "$built" queue_via_stacks && target "$built" docs
   DESTDIR="$at/stage" cmake --install "$built" --prefix "$at/root/usr" >/dev/null
+  # shellcheck disable=SC2088 # the ~ is CMake's to read
+  (cd "$at" && env -u HOME DESTDIR='~' cmake --install "$built" --prefix "$at/root/usr" >/dev/null)
   cmake --build "$built" --target uninstall >"$log"
-  [ "$(said_lines "$log" '-- Removing: ')" = "$(installed_files "$at/stage" "$at/root/usr")" ] \
-    || { cat "$log"; fail "the uninstall did not list the four staged files"; }
+  [ "$(said_lines "$log" '-- Removing: ')" = "$( (installed_files "$at/stage" "$at/root/usr"
+    installed_files "$at/~" "$at/root/usr") | sort)" ] \
+    || { cat "$log"; fail "the uninstall did not list the eight staged files"; }
   [ "$(contents "$at/root")" = "$before" ] || fail "the uninstall touched the package's files"
-  [ -z "$(find "$at/stage" -type f)" ] || fail "the uninstall left $(find "$at/stage" -type f)"
-  echo "staged over a package: the uninstall removed the four staged files, and none of the package's"
+  [ -z "$(find "$at/stage" "$at/~" -type f)" ] || fail "the uninstall left $(find "$at/stage" "$at/~" -type f)"
+  echo "staged over a package: the uninstall removed the eight staged files (one DESTDIR a bare ~), and none of the package's"
 }
 
 # Runs a command as a user without root: as nobody, where the cases run as root.
