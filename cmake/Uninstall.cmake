@@ -1,7 +1,7 @@
 # Removes each file that the installs from BUILD_DIR recorded (Install.cmake) while it holds the
-# bytes they wrote, listing it, and names each other file there with why it stays. One kept for want
-# of rights stays recorded and fails the run, so that a later run finishes it; any other is the
-# user's now, and leaves the record. Directories stay.
+# bytes and mtime they left, listing it, and names each other file there with why it stays. One
+# kept for want of rights stays recorded and fails the run, so that a later run finishes it; any
+# other is no longer the install's, and leaves the record. Directories stay.
 
 cmake_minimum_required(VERSION 3.21)
 string(REGEX REPLACE "([][*?])" "[\\1]" record "${BUILD_DIR}/install_record")
@@ -11,38 +11,48 @@ if(NOT entries)
   return()
 endif()
 
-# EXISTS asks for the rights to read the file; a glob, only for those to list its directory.
+set(unfinished "")
 foreach(entry IN LISTS entries)
-  file(READ "${entry}" sum)
-  string(SUBSTRING "${sum}" 65 -1 path)
-  string(SUBSTRING "${sum}" 0 64 sum)
-  get_filename_component(dir "${path}" DIRECTORY)
+  # An entry is named by its path's SHA-256; any other file there is not the record's.
+  file(READ "${entry}" stamp)
+  string(FIND "${stamp}" "\n" at)
+  math(EXPR after "${at} + 1")
+  string(SUBSTRING "${stamp}" ${after} -1 path)
+  string(SUBSTRING "${stamp}" 0 ${at} stamp)
+  string(SHA256 key "${path}")
+  cmake_path(GET entry FILENAME named)
+  if(NOT key STREQUAL named OR at EQUAL -1)
+    message(STATUS "Keeping: ${entry} (not an entry that an install wrote)")
+    continue()
+  endif()
+
+  cmake_path(GET path PARENT_PATH dir)
+  cmake_path(GET path FILENAME name)
   file(REAL_PATH "${dir}" real)
-  string(REGEX REPLACE "([][*?])" "[\\1]" pattern "${path}")
-  file(GLOB there LIST_DIRECTORIES true "${pattern}")
+  # A stat, which needs no rights on the file nor to list its directory: empty if it is not there.
+  file(TIMESTAMP "${path}" mtime "%s" UTC)
   set(up "${dir}") # the nearest of its directories that is there
   set(last "")
   while(NOT IS_DIRECTORY "${up}" AND NOT up STREQUAL last)
     set(last "${up}")
-    get_filename_component(up "${up}" DIRECTORY)
+    cmake_path(GET up PARENT_PATH up)
   endwhile()
   set(why "")
   if(IS_SYMLINK "${path}")
     set(why "replaced by a link")
-  elseif(NOT there AND NOT IS_DIRECTORY "${up}/.")
+  elseif(mtime STREQUAL "" AND NOT IS_DIRECTORY "${up}/.")
     set(why "no rights to reach it")
-  elseif(NOT there) # gone
+  elseif(mtime STREQUAL "") # gone
   elseif(IS_DIRECTORY "${path}")
     set(why "replaced by a directory")
   elseif(NOT real STREQUAL dir)
-    get_filename_component(name "${path}" NAME)
     set(why "behind a link, at ${real}/${name}")
-  elseif(NOT EXISTS "${path}")
+  elseif(NOT EXISTS "${path}") # EXISTS asks for the rights to read it
     set(why "no rights to read it")
   else()
     file(SHA256 "${path}" held)
     set(why "changed since the install")
-    if(held STREQUAL sum)
+    if("${held} ${mtime}" STREQUAL stamp)
       file(REMOVE "${path}")
       set(why "no rights to remove it")
       if(NOT EXISTS "${path}")
@@ -57,9 +67,11 @@ foreach(entry IN LISTS entries)
   if(NOT why MATCHES "^no rights")
     file(REMOVE "${entry}")
   endif()
+  if(EXISTS "${entry}")
+    set(unfinished ON)
+  endif()
 endforeach()
-file(GLOB entries "${record}/*")
-if(entries)
-  message(FATAL_ERROR "The uninstall had no rights to remove the files above: run it again once \
-it has.")
+if(unfinished)
+  message(FATAL_ERROR "The uninstall lacked the rights to remove the files above, or to take them \
+off its record: run it again once it has them.")
 endif()

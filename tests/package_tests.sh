@@ -536,6 +536,12 @@ case_install_and_uninstall_round_trip() {
   [ -z "$(ls -A "$record")" ] || fail "the uninstall that removed every file kept its record"
   cmake --build "$build" --target uninstall >"$log"
   says "$log" "Nothing to uninstall" || fail "with no record the uninstall said: $(cat "$log")"
+  echo mine >"$record/notes"
+  cmake --build "$build" --target uninstall >"$log"
+  says "$log" "Keeping: $record/notes (not an entry that an install wrote)" \
+    || { cat "$log"; fail "the uninstall did not name a file of the user's in its record"; }
+  [ -f "$record/notes" ] || fail "the uninstall took a file of the user's from its record"
+  rm "$record/notes"
 
   # A prefix that CMake's own manifest splits (a semicolon, a newline) beside a file of the user's
   # named as its first piece, brackets that would close the record's, and a relative DESTDIR.
@@ -545,6 +551,19 @@ case_install_and_uninstall_round_trip() {
   [ -f "$users/staged$odd/bin/queue_via_stacks" ] || fail "the install did not take the relative DESTDIR"
   (cd / && cmake --build "$build" --target uninstall >"$log")
   [ "$(grep -c '^-- Removing: ' "$log")" -eq 8 ] || { cat "$log"; fail "the uninstall did not remove the eight files"; }
+  [ "$(contents "$users")" = "$before" ] || fail "the uninstall left or took: $(diff <(echo "$before") <(contents "$users"))"
+
+  # A prefix with a backslash, whose directories are there, beside the same tree with a slash in the
+  # backslash's place that holds files of the user's: the record names the copies as CMake wrote them.
+  mkdir -p "$users/bs\\prefix/bin" "$users/bs\\prefix/share/man/man1" "$users/bs\\prefix/share/doc/queue-via-stacks"
+  installed_files "" "$users/bs/prefix" | while read -r file; do
+    mkdir -p "${file%/*}" && echo mine >"$file"
+  done
+  before=$(contents "$users")
+  cmake --install "$build" --prefix "$users/bs\\prefix" >/dev/null
+  cmake --build "$build" --target uninstall >"$log"
+  [ "$(said_lines "$log" '-- Removing: ')" = "$(installed_files "" "$users/bs\\prefix")" ] \
+    || { cat "$log"; fail "the uninstall did not remove the four files under the backslash's prefix"; }
   [ "$(contents "$users")" = "$before" ] || fail "the uninstall left or took: $(diff <(echo "$before") <(contents "$users"))"
 
   # Another build directory's install over this one's copies every file, even those that look up to
@@ -600,7 +619,7 @@ case_install_and_uninstall_round_trip() {
 
 # A staged install (DESTDIR) over a prefix that holds the Debian package's files, and one under a
 # DESTDIR of ~ with no HOME, which CMake takes as a directory's name: the uninstall removes the
-# staged files alone.
+# staged files alone, and none of the package's, even those whose bytes an install there put first.
 case_uninstall_leaves_a_package_under_the_staged_prefix() {
   need "${built_tools[@]}"
   local at="$work/staged over [s]" before log=$work/staged.log
@@ -609,6 +628,10 @@ case_uninstall_leaves_a_package_under_the_staged_prefix() {
   before=$(contents "$at/root")
   target "$built" queue_via_stacks && target "$built" docs
   DESTDIR="$at/stage" cmake --install "$built" --prefix "$at/root/usr" >/dev/null
+  # The same files, stripped as the package's are, installed at its prefix before it: the package's
+  # bytes replace the install's copies, and are the package's now.
+  cmake --install "$built" --prefix "$at/root/usr" --strip >/dev/null
+  dpkg-deb -x "$(only "$built/deb" "queue-via-stacks_*.deb")" "$at/root"
   # shellcheck disable=SC2088 # the ~ is CMake's to read
   (cd "$at" && env -u HOME DESTDIR='~' cmake --install "$built" --prefix "$at/root/usr" >/dev/null)
   cmake --build "$built" --target uninstall >"$log"
@@ -674,7 +697,9 @@ case_uninstall_as_a_user_finishes_later() {
   as_user cmake --install "$build" --prefix "$prefix" >/dev/null
   as_user mv "$prefix/share/doc/queue-via-stacks" "$mine"
   as_user ln -s "$mine" "$prefix/share/doc/queue-via-stacks"
+  as_user chmod 311 "$prefix/bin" # searched, not listed
   as_user cmake --build "$build" --target uninstall >"$log"
+  as_user chmod 755 "$prefix/bin"
   says "$log" "Keeping: $prefix/share/doc/queue-via-stacks/copyright (behind a link, at $mine/copyright)" \
     || { cat "$log"; fail "the uninstall did not name the copyright behind the link"; }
   [ "$(said_lines "$log" '-- Removing: ')" = "$(printf '%s\n' "$prefix/bin/queue_via_stacks" "$mandir/man1/queue_via_stacks.1.gz" | sort)" ] \
