@@ -21,8 +21,10 @@ g() { "$git" -C "$source" -c core.attributesFile= "$@"; }
 if [ "$what" = tarball ] && ! { [ -e "$source/.git" ] && [ -x "$git" ] && [ -x "$gzip" ]; }; then
   die "The tarball is made from a git clone, with git and gzip. Nothing was made."
 elif [ "$what" = deb ]; then
-  [ ! -L "$deb" ] || die "$deb is a link: the package goes in a directory of its own. \
+  for file in "$deb" "$made"; do
+    [ ! -L "$file" ] || die "$file is a link: the package and its list are this target's own. \
 Nothing was made."
+  done
   { command -v dpkg-shlibdeps >/dev/null && [ -x "$gzip" ]; } || die "The package needs \
 dpkg-shlibdeps (Debian's dpkg-dev), and gzip, for its manual page and changelog: install what is \
 missing, then configure again. Nothing was made."
@@ -74,6 +76,7 @@ fi
 # lists; any other file in the new package's place is refused.
 own=() taken=()
 [ ! -f "$made" ] || while read -r sum file; do
+  [[ $file =~ ^queue-via-stacks_[^/]*\.deb(\.sha256)?$ ]] || continue # a package, a checksum
   if [ -f "$deb/$file" ] && [ ! -L "$deb/$file" ] \
     && [[ $("$cmake" -E sha256sum "$deb/$file") == "$sum "* ]]; then
     own+=("$file")

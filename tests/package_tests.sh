@@ -455,6 +455,14 @@ case_deb_replaces_its_own_files_alone() {
   refused "$deb is a link" env TMPDIR="$tmp" cmake --build "$build" --target deb
   [ "$(contents "$theirs")" = "$before" ] || fail "the deb target took files through a link"
   rm "$deb" && mv "$at/deb" "$deb"
+  # Its list as a link, and a line of it that names a file outside build/deb with that file's bytes.
+  mv "$build/deb-made" "$at/made" && ln -s "$theirs/notes" "$build/deb-made"
+  refused "$build/deb-made is a link" env TMPDIR="$tmp" cmake --build "$build" --target deb
+  [ "$(contents "$theirs")" = "$before" ] || fail "the deb target wrote its list through a link"
+  rm "$build/deb-made" && mv "$at/made" "$build/deb-made"
+  echo mine >"$at/victim" && (cd "$at" && sha256sum victim | sed 's|  |  ../../|') >>"$build/deb-made"
+  TMPDIR=$tmp target "$build" deb
+  [ -f "$at/victim" ] || fail "the deb target removed a file outside build/deb that its list named"
 
   echo '#include "uncommitted.h"' >>"$at/main.cpp" && echo '// not committed' >"$at/uncommitted.h"
   commit "$at" "a change that needs a file left uncommitted" main.cpp
