@@ -2,7 +2,8 @@
 # install or a record the uninstall cannot follow, and has each file copied even where it looks up
 # to date, so that the record holds only what this install wrote. qvs_record(), called after each
 # copy, writes for the uninstall (Uninstall.cmake) BUILD/install_record/KEY: the SHA-256 of the
-# bytes, a space, and the file's full path (DESTDIR included, links resolved), whose SHA-256 is KEY.
+# bytes and the copy's mtime, a newline, and the file's full path (DESTDIR included, links
+# resolved), whose SHA-256 is KEY. The mtime tells this copy from the same bytes put later.
 
 get_filename_component(qvs_build "${CMAKE_PARENT_LIST_FILE}" DIRECTORY)
 set(qvs_entries "${qvs_build}/install_record")
@@ -18,17 +19,22 @@ endforeach()
 file(MAKE_DIRECTORY "${qvs_entries}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E touch "${qvs_entries}"
   "${qvs_build}/install_manifest.txt" RESULT_VARIABLE unwritable ERROR_QUIET)
-if(unwritable)
+if(IS_SYMLINK "${qvs_entries}")
+  message(FATAL_ERROR "Nothing was installed: the record, ${qvs_entries}, is a link.")
+elseif(unwritable)
   message(FATAL_ERROR "Nothing was installed: this user cannot write the record and CMake's \
 manifest, ${qvs_entries} and ${qvs_build}/install_manifest.txt.")
-elseif("$ENV{DESTDIR}" MATCHES "^~|\\\\")
-  message(FATAL_ERROR "Nothing was installed: CMake rewrites a DESTDIR that starts with ~ or \
-holds a backslash, which the record would not follow.")
 elseif(NOT "$ENV{CMAKE_INSTALL_MODE}" MATCHES "^(COPY)?$")
   message(FATAL_ERROR "Nothing was installed: the uninstall takes copies, not the links that \
 CMAKE_INSTALL_MODE=$ENV{CMAKE_INSTALL_MODE} asks for.")
 endif()
 set(ENV{CMAKE_INSTALL_ALWAYS} 1)
+# DESTDIR as CMake reads it: backslashes for slashes, then a leading ~ for HOME, if HOME is set.
+string(REPLACE "\\" "/" qvs_destdir "$ENV{DESTDIR}")
+if(qvs_destdir MATCHES "^~(/|$)" AND DEFINED ENV{HOME})
+  string(SUBSTRING "${qvs_destdir}" 1 -1 qvs_destdir)
+  set(qvs_destdir "$ENV{HOME}${qvs_destdir}")
+endif()
 
 # CMake's manifest joins its paths with semicolons, which a path may hold too: the file just
 # written is what the manifest gained since the last call.
@@ -38,10 +44,13 @@ function(qvs_record)
   string(SUBSTRING "${CMAKE_INSTALL_MANIFEST_FILES}" ${at} -1 path)
   set(qvs_manifest "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
   string(REGEX REPLACE "^;" "" path "${path}")
-  get_filename_component(dir "$ENV{DESTDIR}${path}" DIRECTORY)
-  get_filename_component(name "${path}" NAME)
+  set(path "${qvs_destdir}${path}")
+  cmake_path(GET path PARENT_PATH dir) # as written: no slash or ~ rewritten
+  cmake_path(GET path FILENAME name)
   file(REAL_PATH "${dir}" dir)
-  file(SHA256 "${dir}/${name}" sum)
-  string(SHA256 key "${dir}/${name}")
-  file(WRITE "${qvs_entries}/${key}" "${sum} ${dir}/${name}")
+  set(path "${dir}/${name}")
+  file(SHA256 "${path}" sum)
+  file(TIMESTAMP "${path}" mtime "%s" UTC)
+  string(SHA256 key "${path}")
+  file(WRITE "${qvs_entries}/${key}" "${sum} ${mtime}\n${path}")
 endfunction()

@@ -1,7 +1,8 @@
-# CPack's settings, and the targets `deb` (Deb.cmake) and `package_source` (Tarball.cmake), whose
-# scripts take the build directory's settings from its cache.
+# CPack's settings, and the targets `deb` and `package_source`, which release.sh makes from the
+# commit with the build directory's settings, read from its cache as they run.
 
 find_program(QVS_GIT git)
+find_program(QVS_GZIP gzip)
 set(CPACK_GENERATOR DEB)
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME queue-via-stacks)
@@ -18,7 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CMakeFiles/CPackSourceConfig.cmake)
 include(CPack)
 
-add_custom_target(deb COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
-  -P ${CMAKE_CURRENT_LIST_DIR}/Deb.cmake VERBATIM)
-add_custom_target(package_source COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
-  -P ${CMAKE_CURRENT_LIST_DIR}/Tarball.cmake VERBATIM)
+# bash reads neither the caller's start-up file nor options.
+set(release ${CMAKE_COMMAND} -E env --unset=BASH_ENV --unset=SHELLOPTS --unset=BASHOPTS bash
+  ${CMAKE_CURRENT_LIST_DIR}/release.sh)
+add_custom_target(deb COMMAND ${release} deb ${PROJECT_BINARY_DIR} VERBATIM)
+add_custom_target(package_source COMMAND ${release} tarball ${PROJECT_BINARY_DIR} VERBATIM)

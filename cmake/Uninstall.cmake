@@ -1,51 +1,58 @@
-# Removes each file that the installs from BUILD_DIR wrote, as BUILD_DIR/install_record names them
-# (Install.cmake), while the file still holds what they wrote, listing it; names each other file
-# there and why it stays. A file kept for good (changed, replaced, behind a link) is the user's now
-# and leaves the record; one kept for want of rights stays in it and fails the run, so that a later
-# run finishes it. Directories stay.
+# Removes each file that the installs from BUILD_DIR recorded (Install.cmake) while it holds the
+# bytes and mtime they left, listing it, and names each other file there with why it stays. One
+# kept for want of rights stays recorded and fails the run, so that a later run finishes it; any
+# other is no longer the install's, and leaves the record. Directories stay.
 
 cmake_minimum_required(VERSION 3.21)
-set(record "${BUILD_DIR}/install_record")
-string(REGEX REPLACE "([][*?])" "[\\1]" entries "${record}")
-file(GLOB keys RELATIVE "${record}" "${entries}/*")
-if(NOT keys)
+string(REGEX REPLACE "([][*?])" "[\\1]" record "${BUILD_DIR}/install_record")
+file(GLOB entries "${record}/*")
+if(NOT entries)
   message(STATUS "Nothing to uninstall: no install from ${BUILD_DIR} is recorded")
   return()
 endif()
 
-# EXISTS asks for the rights to read the file; a glob, only for those to list its directory.
-foreach(key IN LISTS keys)
-  file(READ "${record}/${key}" entry)
-  string(SUBSTRING "${entry}" 0 64 sum)
-  string(SUBSTRING "${entry}" 65 -1 path)
-  get_filename_component(dir "${path}" DIRECTORY)
+set(unfinished "")
+foreach(entry IN LISTS entries)
+  # An entry is named by its path's SHA-256; any other file there is not the record's.
+  file(READ "${entry}" stamp)
+  string(FIND "${stamp}" "\n" at)
+  math(EXPR after "${at} + 1")
+  string(SUBSTRING "${stamp}" ${after} -1 path)
+  string(SUBSTRING "${stamp}" 0 ${at} stamp)
+  string(SHA256 key "${path}")
+  cmake_path(GET entry FILENAME named)
+  if(NOT key STREQUAL named OR at EQUAL -1)
+    message(STATUS "Keeping: ${entry} (not an entry that an install wrote)")
+    continue()
+  endif()
+
+  cmake_path(GET path PARENT_PATH dir)
+  cmake_path(GET path FILENAME name)
   file(REAL_PATH "${dir}" real)
-  string(REGEX REPLACE "([][*?])" "[\\1]" pattern "${path}")
-  file(GLOB there LIST_DIRECTORIES true "${pattern}")
+  # A stat, which needs no rights on the file nor to list its directory: empty if it is not there.
+  file(TIMESTAMP "${path}" mtime "%s" UTC)
+  set(up "${dir}") # the nearest of its directories that is there
+  set(last "")
+  while(NOT IS_DIRECTORY "${up}" AND NOT up STREQUAL last)
+    set(last "${up}")
+    cmake_path(GET up PARENT_PATH up)
+  endwhile()
   set(why "")
   if(IS_SYMLINK "${path}")
     set(why "replaced by a link")
-  elseif(NOT there)
-    # Gone, unless the nearest of its directories that is there cannot be searched.
-    set(up "")
-    while(NOT IS_DIRECTORY "${dir}" AND NOT dir STREQUAL up)
-      set(up "${dir}")
-      get_filename_component(dir "${dir}" DIRECTORY)
-    endwhile()
-    if(NOT IS_DIRECTORY "${dir}/.")
-      set(why "no rights to reach it")
-    endif()
+  elseif(mtime STREQUAL "" AND NOT IS_DIRECTORY "${up}/.")
+    set(why "no rights to reach it")
+  elseif(mtime STREQUAL "") # gone
   elseif(IS_DIRECTORY "${path}")
     set(why "replaced by a directory")
   elseif(NOT real STREQUAL dir)
-    get_filename_component(name "${path}" NAME)
     set(why "behind a link, at ${real}/${name}")
-  elseif(NOT EXISTS "${path}")
+  elseif(NOT EXISTS "${path}") # EXISTS asks for the rights to read it
     set(why "no rights to read it")
   else()
     file(SHA256 "${path}" held)
     set(why "changed since the install")
-    if(held STREQUAL sum)
+    if("${held} ${mtime}" STREQUAL stamp)
       file(REMOVE "${path}")
       set(why "no rights to remove it")
       if(NOT EXISTS "${path}")
@@ -58,11 +65,13 @@ foreach(key IN LISTS keys)
     message(STATUS "Keeping: ${path} (${why})")
   endif()
   if(NOT why MATCHES "^no rights")
-    file(REMOVE "${record}/${key}")
+    file(REMOVE "${entry}")
+  endif()
+  if(EXISTS "${entry}")
+    set(unfinished ON)
   endif()
 endforeach()
-file(GLOB keys "${entries}/*")
-if(keys)
-  message(FATAL_ERROR "The uninstall had no rights to remove the files above: run it again once \
-it has.")
+if(unfinished)
+  message(FATAL_ERROR "The uninstall lacked the rights to remove the files above, or to take them \
+off its record: run it again once it has them.")
 endif()

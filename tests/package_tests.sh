@@ -276,13 +276,14 @@ case_every_clone_makes_the_same_bytes() {
   printf '[tar]\n\tumask = user\n[core]\n\tautocrlf = true\n\tquotePath = true\n\tattributesFile = %s\n[log]\n\tshowSignature = true\n' \
     "$work/attributes" >"$config"
   export GIT_CONFIG_GLOBAL=$config GZIP=-1
+  printf 'set -f\nshopt -s failglob\n' >"$work/bash_env"
   git -C "$other/clone" worktree add -q --detach "$tree"
   echo scratch >"$tree/notes.txt"
   cp -p "$tree/main.cpp" "$other/main.cpp"
   (umask 022 && configure "$tree" "$out" && echo "int unpackaged;" >>"$tree/main.cpp" \
     && target "$out" queue_via_stacks && cp -p "$other/main.cpp" "$tree/main.cpp" \
     && LDFLAGS=-Wl,--build-id=none CMAKE_GENERATOR="Ninja Multi-Config" CMAKE_INSTALL_MODE=ABS_SYMLINK \
-      GIT_DIR="$other/stray/.git" GIT_WORK_TREE="$other/stray" target "$out" deb \
+      GIT_DIR="$other/stray/.git" GIT_WORK_TREE="$other/stray" BASH_ENV="$work/bash_env" target "$out" deb \
     && GIT_DIR="$other/stray/.git" target "$out" package_source)
   for file in "$built"/deb/*.deb "$built"/*.tar.gz; do
     cmp "$file" "$out/${file#"$built"/}"
@@ -367,7 +368,7 @@ case_versions_follow_the_history() {
   configure "$at-shallow" "$at-shallow/build"
   refused "git fetch --unshallow" cmake --build "$at-shallow/build" --target package_source
   configure "$at" "$at/broken" "-DQVS_GZIP=$(type -P false)"
-  refused "Child return code" cmake --build "$at/broken" --target package_source
+  refused "archive or compression failed" cmake --build "$at/broken" --target package_source
   [ -z "$(cd "$at/broken" && { compgen -G '*.tar.gz'; compgen -G '*.sha256'; })" ] \
     || fail "a tarball that failed left $(ls "$at/broken")"
   echo "versions: ${versions[*]}; changes and shallow clones refused; a failed tarball is not named as made"
@@ -375,18 +376,21 @@ case_versions_follow_the_history() {
 
 # A package and its changelog are dated at SOURCE_DATE_EPOCH (CMake refuses one that is no
 # number), or else, where it is unset or empty, at its commit; the deb directory keeps the newest
-# package alone, which the README's check takes, and a failed build leaves it.
+# package alone, which the README's check takes, and a failed build leaves it. A maintainer
+# written as a build tool or a shell would expand it is named as written.
 case_packages_are_dated_and_the_newest_kept() {
   need "${built_tools[@]}"
-  local at=$work/dated deb
+  # shellcheck disable=SC2016 # the maintainer as written, nothing in it expanded
+  local at=$work/dated deb maintainer='Jo $(x) `id` $HOME "Q" <jo@example.org>'
   rm -rf "$at" && git clone -q "$repository" "$at"
-  configure "$at" "$at/build"
+  configure "$at" "$at/build" "-DQVS_MAINTAINER=$maintainer"
   refused "Cannot parse SOURCE_DATE_EPOCH as integer" env SOURCE_DATE_EPOCH=yesterday \
     cmake --build "$at/build" --target deb
   SOURCE_DATE_EPOCH=86400 target "$at/build" deb
   deb=$(only "$at/build/deb" "queue-via-stacks_*.deb")
   dpkg-deb -c "$deb" | grep ' 1970-01-02 .*/usr/bin/queue_via_stacks$' >/dev/null \
     || fail "SOURCE_DATE_EPOCH=86400 did not date the program"
+  [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "the maintainer is $(dpkg-deb -f "$deb" Maintainer)"
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/queue-via-stacks/changelog.gz \
     | gzip -dc | grep ' Fri, 02 Jan 1970 00:00:00 +0000$' >/dev/null || fail "the changelog is not dated"
   echo "another commit" >>"$at/README.md" && commit "$at" "another commit"
@@ -451,6 +455,14 @@ case_deb_replaces_its_own_files_alone() {
   refused "$deb is a link" env TMPDIR="$tmp" cmake --build "$build" --target deb
   [ "$(contents "$theirs")" = "$before" ] || fail "the deb target took files through a link"
   rm "$deb" && mv "$at/deb" "$deb"
+  # Its list as a link, and a line of it that names a file outside build/deb with that file's bytes.
+  mv "$build/deb-made" "$at/made" && ln -s "$theirs/notes" "$build/deb-made"
+  refused "$build/deb-made is a link" env TMPDIR="$tmp" cmake --build "$build" --target deb
+  [ "$(contents "$theirs")" = "$before" ] || fail "the deb target wrote its list through a link"
+  rm "$build/deb-made" && mv "$at/made" "$build/deb-made"
+  echo mine >"$at/victim" && (cd "$at" && sha256sum victim | sed 's|  |  ../../|') >>"$build/deb-made"
+  TMPDIR=$tmp target "$build" deb
+  [ -f "$at/victim" ] || fail "the deb target removed a file outside build/deb that its list named"
 
   echo '#include "uncommitted.h"' >>"$at/main.cpp" && echo '// not committed' >"$at/uncommitted.h"
   commit "$at" "a change that needs a file left uncommitted" main.cpp
@@ -458,7 +470,7 @@ case_deb_replaces_its_own_files_alone() {
     env TMPDIR="$tmp" cmake --build "$build" --target deb
   [ -f "$package" ] || fail "a deb that failed took the earlier package"
   [ -z "$(ls -A "$tmp")" ] || fail "a deb wrote in TMPDIR: $(ls -A "$tmp")"
-  [ ! -e "$build/deb-scratch" ] || fail "a deb that failed left its scratch directory"
+  [ -z "$(cd "$build" && compgen -G 'deb-scratch*')" ] || fail "a deb that failed left its scratch directory"
   echo "deb: its own files alone replaced, each listed; links, changes and a globbed path refused first;"
   echo "an uncommitted file named; no scratch directory left"
 }
@@ -532,6 +544,12 @@ case_install_and_uninstall_round_trip() {
   [ -z "$(ls -A "$record")" ] || fail "the uninstall that removed every file kept its record"
   cmake --build "$build" --target uninstall >"$log"
   says "$log" "Nothing to uninstall" || fail "with no record the uninstall said: $(cat "$log")"
+  echo mine >"$record/notes"
+  cmake --build "$build" --target uninstall >"$log"
+  says "$log" "Keeping: $record/notes (not an entry that an install wrote)" \
+    || { cat "$log"; fail "the uninstall did not name a file of the user's in its record"; }
+  [ -f "$record/notes" ] || fail "the uninstall took a file of the user's from its record"
+  rm "$record/notes"
 
   # A prefix that CMake's own manifest splits (a semicolon, a newline) beside a file of the user's
   # named as its first piece, brackets that would close the record's, and a relative DESTDIR.
@@ -541,6 +559,19 @@ case_install_and_uninstall_round_trip() {
   [ -f "$users/staged$odd/bin/queue_via_stacks" ] || fail "the install did not take the relative DESTDIR"
   (cd / && cmake --build "$build" --target uninstall >"$log")
   [ "$(grep -c '^-- Removing: ' "$log")" -eq 8 ] || { cat "$log"; fail "the uninstall did not remove the eight files"; }
+  [ "$(contents "$users")" = "$before" ] || fail "the uninstall left or took: $(diff <(echo "$before") <(contents "$users"))"
+
+  # A prefix with a backslash, whose directories are there, beside the same tree with a slash in the
+  # backslash's place that holds files of the user's: the record names the copies as CMake wrote them.
+  mkdir -p "$users/bs\\prefix/bin" "$users/bs\\prefix/share/man/man1" "$users/bs\\prefix/share/doc/queue-via-stacks"
+  installed_files "" "$users/bs/prefix" | while read -r file; do
+    mkdir -p "${file%/*}" && echo mine >"$file"
+  done
+  before=$(contents "$users")
+  cmake --install "$build" --prefix "$users/bs\\prefix" >/dev/null
+  cmake --build "$build" --target uninstall >"$log"
+  [ "$(said_lines "$log" '-- Removing: ')" = "$(installed_files "" "$users/bs\\prefix")" ] \
+    || { cat "$log"; fail "the uninstall did not remove the four files under the backslash's prefix"; }
   [ "$(contents "$users")" = "$before" ] || fail "the uninstall left or took: $(diff <(echo "$before") <(contents "$users"))"
 
   # Another build directory's install over this one's copies every file, even those that look up to
@@ -573,10 +604,17 @@ case_install_and_uninstall_round_trip() {
   cmake --build "$build" --target uninstall >"$log"
   says "$log" "Nothing to uninstall" || { cat "$log"; fail "the later uninstall did not forget the files kept"; }
 
-  # A DESTDIR that CMake would rewrite, and links for copies, are refused before any file is copied.
-  refused "Nothing was installed" env DESTDIR="$users/back\\slash" cmake --install "$build" --prefix /usr
+  # A DESTDIR that CMake rewrites, with a backslash and a leading ~, is followed to where CMake put
+  # the files; links for copies are refused before any file is copied.
+  DESTDIR="$users/back\\slash" cmake --install "$build" --prefix /usr >/dev/null
+  # shellcheck disable=SC2088 # the ~ is CMake's to read
+  HOME=$users/home DESTDIR='~/staged' cmake --install "$build" --prefix /usr >/dev/null
+  cmake --build "$build" --target uninstall >"$log"
+  [ "$(said_lines "$log" '-- Removing: ')" = "$( (installed_files "$users/back/slash" /usr
+    installed_files "$users/home/staged" /usr) | sort)" ] \
+    || { cat "$log"; fail "the uninstall did not follow DESTDIR as CMake read it"; }
   refused "CMAKE_INSTALL_MODE=ABS_SYMLINK" env CMAKE_INSTALL_MODE=ABS_SYMLINK cmake --install "$build" --prefix "$users/links"
-  [ -z "$(find "$users" -name 'back*' -o -name links)" ] || fail "an install that refused left $(find "$users" -name 'back*' -o -name links)"
+  [ ! -e "$users/links" ] || fail "an install that refused left $(find "$users/links")"
 
   configure "$at" "$build" -DQVS_PACKAGE_VERSION=9.9.9
   cmake --build "$build" >"$log"
@@ -587,8 +625,9 @@ case_install_and_uninstall_round_trip() {
   echo "any prefix and DESTDIR; what is no longer the install's kept and forgotten; a new version rewrote the changelog"
 }
 
-# A staged install (DESTDIR) over a prefix that holds the Debian package's files: the uninstall
-# removes the staged files alone.
+# A staged install (DESTDIR) over a prefix that holds the Debian package's files, and one under a
+# DESTDIR of ~ with no HOME, which CMake takes as a directory's name: the uninstall removes the
+# staged files alone, and none of the package's, even those whose bytes an install there put first.
 case_uninstall_leaves_a_package_under_the_staged_prefix() {
   need "${built_tools[@]}"
   local at="$work/staged over [s]" before log=$work/staged.log
@@ -597,12 +636,19 @@ case_uninstall_leaves_a_package_under_the_staged_prefix() {
   before=$(contents "$at/root")
   target "$built" queue_via_stacks && target "$built" docs
   DESTDIR="$at/stage" cmake --install "$built" --prefix "$at/root/usr" >/dev/null
+  # The same files, stripped as the package's are, installed at its prefix before it: the package's
+  # bytes replace the install's copies, and are the package's now.
+  cmake --install "$built" --prefix "$at/root/usr" --strip >/dev/null
+  dpkg-deb -x "$(only "$built/deb" "queue-via-stacks_*.deb")" "$at/root"
+  # shellcheck disable=SC2088 # the ~ is CMake's to read
+  (cd "$at" && env -u HOME DESTDIR='~' cmake --install "$built" --prefix "$at/root/usr" >/dev/null)
   cmake --build "$built" --target uninstall >"$log"
-  [ "$(said_lines "$log" '-- Removing: ')" = "$(installed_files "$at/stage" "$at/root/usr")" ] \
-    || { cat "$log"; fail "the uninstall did not list the four staged files"; }
+  [ "$(said_lines "$log" '-- Removing: ')" = "$( (installed_files "$at/stage" "$at/root/usr"
+    installed_files "$at/~" "$at/root/usr") | sort)" ] \
+    || { cat "$log"; fail "the uninstall did not list the eight staged files"; }
   [ "$(contents "$at/root")" = "$before" ] || fail "the uninstall touched the package's files"
-  [ -z "$(find "$at/stage" -type f)" ] || fail "the uninstall left $(find "$at/stage" -type f)"
-  echo "staged over a package: the uninstall removed the four staged files, and none of the package's"
+  [ -z "$(find "$at/stage" "$at/~" -type f)" ] || fail "the uninstall left $(find "$at/stage" "$at/~" -type f)"
+  echo "staged over a package: the uninstall removed the eight staged files (one DESTDIR a bare ~), and none of the package's"
 }
 
 # Runs a command as a user without root: as nobody, where the cases run as root.
@@ -659,7 +705,9 @@ case_uninstall_as_a_user_finishes_later() {
   as_user cmake --install "$build" --prefix "$prefix" >/dev/null
   as_user mv "$prefix/share/doc/queue-via-stacks" "$mine"
   as_user ln -s "$mine" "$prefix/share/doc/queue-via-stacks"
+  as_user chmod 311 "$prefix/bin" # searched, not listed
   as_user cmake --build "$build" --target uninstall >"$log"
+  as_user chmod 755 "$prefix/bin"
   says "$log" "Keeping: $prefix/share/doc/queue-via-stacks/copyright (behind a link, at $mine/copyright)" \
     || { cat "$log"; fail "the uninstall did not name the copyright behind the link"; }
   [ "$(said_lines "$log" '-- Removing: ')" = "$(printf '%s\n' "$prefix/bin/queue_via_stacks" "$mandir/man1/queue_via_stacks.1.gz" | sort)" ] \
