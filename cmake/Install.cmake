@@ -16,25 +16,29 @@ documentation first: cmake --build ${qvs_build} --config ${CMAKE_INSTALL_CONFIG_
 --target queue_via_stacks docs")
   endif()
 endforeach()
-file(MAKE_DIRECTORY "${qvs_entries}")
-execute_process(COMMAND ${CMAKE_COMMAND} -E touch "${qvs_entries}"
-  "${qvs_build}/install_manifest.txt" RESULT_VARIABLE unwritable ERROR_QUIET)
-if(IS_SYMLINK "${qvs_entries}")
-  message(FATAL_ERROR "Nothing was installed: the record, ${qvs_entries}, is a link.")
-elseif(unwritable)
-  message(FATAL_ERROR "Nothing was installed: this user cannot write the record and CMake's \
-manifest, ${qvs_entries} and ${qvs_build}/install_manifest.txt.")
-elseif(NOT "$ENV{CMAKE_INSTALL_MODE}" MATCHES "^(COPY)?$")
-  message(FATAL_ERROR "Nothing was installed: the uninstall takes copies, not the links that \
-CMAKE_INSTALL_MODE=$ENV{CMAKE_INSTALL_MODE} asks for.")
-endif()
-set(ENV{CMAKE_INSTALL_ALWAYS} 1)
 # DESTDIR as CMake reads it: backslashes for slashes, then a leading ~ for HOME, if HOME is set.
 string(REPLACE "\\" "/" qvs_destdir "$ENV{DESTDIR}")
 if(qvs_destdir MATCHES "^~(/|$)" AND DEFINED ENV{HOME})
   string(SUBSTRING "${qvs_destdir}" 1 -1 qvs_destdir)
   set(qvs_destdir "$ENV{HOME}${qvs_destdir}")
 endif()
+if(IS_SYMLINK "${qvs_entries}")
+  message(FATAL_ERROR "Nothing was installed: the record, ${qvs_entries}, is a link.")
+elseif(qvs_destdir MATCHES "^~[^/]")
+  message(FATAL_ERROR "Nothing was installed: CMake may read a DESTDIR of ~USER as a user's home, \
+which the record cannot follow; give the directory in full.")
+elseif(NOT "$ENV{CMAKE_INSTALL_MODE}" MATCHES "^(COPY)?$")
+  message(FATAL_ERROR "Nothing was installed: the uninstall takes copies, not the links that \
+CMAKE_INSTALL_MODE=$ENV{CMAKE_INSTALL_MODE} asks for.")
+endif()
+file(MAKE_DIRECTORY "${qvs_entries}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E touch "${qvs_entries}"
+  "${qvs_build}/install_manifest.txt" RESULT_VARIABLE unwritable ERROR_QUIET)
+if(unwritable)
+  message(FATAL_ERROR "Nothing was installed: this user cannot write the record and CMake's \
+manifest, ${qvs_entries} and ${qvs_build}/install_manifest.txt.")
+endif()
+set(ENV{CMAKE_INSTALL_ALWAYS} 1)
 
 # CMake's manifest joins its paths with semicolons, which a path may hold too: the file just
 # written is what the manifest gained since the last call.
@@ -50,7 +54,7 @@ function(qvs_record)
   file(REAL_PATH "${dir}" dir)
   set(path "${dir}/${name}")
   file(SHA256 "${path}" sum)
-  file(TIMESTAMP "${path}" mtime "%s" UTC)
+  file(TIMESTAMP "${path}" mtime "%s.%f" UTC) # microseconds from CMake 3.23
   string(SHA256 key "${path}")
   file(WRITE "${qvs_entries}/${key}" "${sum} ${mtime}\n${path}")
 endfunction()

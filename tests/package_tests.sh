@@ -575,7 +575,8 @@ case_install_and_uninstall_round_trip() {
   [ "$(contents "$users")" = "$before" ] || fail "the uninstall left or took: $(diff <(echo "$before") <(contents "$users"))"
 
   # Another build directory's install over this one's copies every file, even those that look up to
-  # date, so that each uninstall removes only what its own install wrote.
+  # date, so that each uninstall, in either order, removes only what its own install wrote, though
+  # the copies have the same bytes and came within the same second.
   configure "$at" "$at/second" && target "$at/second" queue_via_stacks && target "$at/second" docs
   cmake --install "$build" --prefix "$users/twice" >/dev/null
   cmake --install "$at/second" --prefix "$users/twice" >"$log"
@@ -586,6 +587,13 @@ case_install_and_uninstall_round_trip() {
     || { cat "$log"; fail "the second build directory's uninstall did not remove the four files"; }
   cmake --build "$build" --target uninstall >"$log"
   [ -z "$(said_lines "$log" '-- ')" ] || { cat "$log"; fail "the first uninstall did more than forget its files"; }
+  cmake --install "$build" --prefix "$users/twice" >/dev/null
+  cmake --install "$at/second" --prefix "$users/twice" >/dev/null
+  cmake --build "$build" --target uninstall >"$log"
+  [ -z "$(said_lines "$log" '-- Removing: ')" ] || { cat "$log"; fail "the first uninstall removed the second's copies"; }
+  cmake --build "$at/second" --target uninstall >"$log"
+  [ "$(said_lines "$log" '-- Removing: ')" = "$(installed_files "" "$users/twice")" ] \
+    || { cat "$log"; fail "the second build directory's uninstall did not remove its four files"; }
 
   # Files that are no longer the install's: a directory of the user's in the program's place and an
   # edited copyright stay, each named with why, and leave the record: a later run says nothing.
@@ -596,7 +604,7 @@ case_install_and_uninstall_round_trip() {
   cmake --build "$build" --target uninstall >"$log"
   says "$log" "Keeping: $destdir$prefix/bin/queue_via_stacks (replaced by a directory)" \
     || { cat "$log"; fail "the uninstall did not name the directory in the program's place"; }
-  says "$log" "Keeping: $destdir$prefix/share/doc/queue-via-stacks/copyright (changed since the install)" \
+  says "$log" "Keeping: $destdir$prefix/share/doc/queue-via-stacks/copyright (changed or rewritten since the install)" \
     || fail "the uninstall did not name the changed copyright"
   [ "$(grep -c '^-- Removing: ' "$log")" -eq 2 ] || fail "the uninstall removed other than the page and changelog"
   [ -f "$destdir$prefix/bin/queue_via_stacks/notes" ] || fail "the uninstall took the user's notes"
@@ -605,7 +613,7 @@ case_install_and_uninstall_round_trip() {
   says "$log" "Nothing to uninstall" || { cat "$log"; fail "the later uninstall did not forget the files kept"; }
 
   # A DESTDIR that CMake rewrites, with a backslash and a leading ~, is followed to where CMake put
-  # the files; links for copies are refused before any file is copied.
+  # the files; links for copies, and a DESTDIR of ~USER, are refused before any file is copied.
   DESTDIR="$users/back\\slash" cmake --install "$build" --prefix /usr >/dev/null
   # shellcheck disable=SC2088 # the ~ is CMake's to read
   HOME=$users/home DESTDIR='~/staged' cmake --install "$build" --prefix /usr >/dev/null
@@ -614,6 +622,8 @@ case_install_and_uninstall_round_trip() {
     installed_files "$users/home/staged" /usr) | sort)" ] \
     || { cat "$log"; fail "the uninstall did not follow DESTDIR as CMake read it"; }
   refused "CMAKE_INSTALL_MODE=ABS_SYMLINK" env CMAKE_INSTALL_MODE=ABS_SYMLINK cmake --install "$build" --prefix "$users/links"
+  # shellcheck disable=SC2088 # the ~ is CMake's to read
+  refused "give the directory in full" env DESTDIR='~nobody/staged' cmake --install "$build" --prefix "$users/links"
   [ ! -e "$users/links" ] || fail "an install that refused left $(find "$users/links")"
 
   configure "$at" "$build" -DQVS_PACKAGE_VERSION=9.9.9
