@@ -550,6 +550,13 @@ case_install_and_uninstall_round_trip() {
   [ -x "$destdir$prefix/bin/queue_via_stacks" ] || fail "the install did not put the program"
   [ "$(stat -c %a "$destdir$prefix/share/doc")" = 755 ] \
     || fail "under umask 002 the install made a directory $(stat -c %a "$destdir$prefix/share/doc")"
+  # An entry of the record replaced by a link to a file of the user's: the next install writes the
+  # entry anew, not through the link.
+  local entry
+  entry=$record/$(cd "$record" && compgen -G '*' | sed -n 1p)
+  echo mine >"$at/mine" && ln -sf "$at/mine" "$entry"
+  DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >/dev/null
+  { [ "$(cat "$at/mine")" = mine ] && [ ! -L "$entry" ]; } || fail "the install wrote its record through a link"
   cmake --build "$build" --target uninstall >"$log"
   [ "$(said_lines "$log" '-- Removing: ')" = "$(installed_files "$destdir" "$prefix")" ] \
     || { cat "$log"; fail "the uninstall did not list the four files it removed"; }
