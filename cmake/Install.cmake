@@ -56,5 +56,6 @@ function(qvs_record)
   file(SHA256 "${path}" sum)
   file(TIMESTAMP "${path}" mtime "%s.%f" UTC) # microseconds from CMake 3.23
   string(SHA256 key "${path}")
+  file(REMOVE "${qvs_entries}/${key}") # a link planted there, not what it points at
   file(WRITE "${qvs_entries}/${key}" "${sum} ${mtime}\n${path}")
 endfunction()

@@ -61,64 +61,75 @@ version=$released+$count.g${BASH_REMATCH[1]}
 [ "$count" != 0 ] || version=$released
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-${BASH_REMATCH[2]}}
 
+# Puts the FILES of the current directory into directory $1, and replaces there only what its list
+# $2 says it put last, while that holds the bytes listed (sha256sum's lines); any other file in
+# their places, and a link for the directory or the list, is refused before anything is removed.
+place() {
+  local dir=$1 list=$2 own=() taken=() sum file
+  shift 2
+  for file in "$dir" "$list"; do
+    [ ! -L "$file" ] || die "$file is a link: the packages and their list are this target's own. \
+Nothing was made."
+  done
+  [ ! -f "$list" ] || while read -r sum file; do
+    [[ $file != */* ]] || continue # a name in the directory, or nothing of ours
+    if [ -f "$dir/$file" ] && [ ! -L "$dir/$file" ] \
+      && [[ $("$cmake" -E sha256sum "$dir/$file") == "$sum "* ]]; then
+      own+=("$file")
+    elif [ -e "$dir/$file" ] || [ -L "$dir/$file" ]; then
+      echo "-- Keeping: $dir/$file (changed since this target made it)"
+    fi
+  done <"$list"
+  for file in "$@"; do
+    if [ -e "$dir/$file" ] || [ -L "$dir/$file" ]; then
+      [[ " ${own[*]} " == *" $file "* ]] || taken+=("$dir/$file")
+    fi
+  done
+  [ "${#taken[@]}" -eq 0 ] || die "These stand where the package goes, and not as this target \
+made them: move them away. Nothing was made. ${taken[*]}"
+  for file in "${own[@]}"; do rm -- "$dir/$file" && echo "-- Removing: $dir/$file"; done
+  mkdir -p "$dir"
+  for file in "$@"; do cp -- "$file" "$dir/" && echo "-- Made: $dir/$file"; done
+  "$cmake" -E sha256sum "$@" >"$list"
+}
+
+# Each package is made in a scratch directory of its own, which goes as the script ends.
+stage=$(mktemp -d "$build/$what-scratch.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+trap 'exit 1' INT TERM HUP # once the step that runs has ended
+cd "$stage"
+
 # The tarball: `git archive` of HEAD with fixed modes and the count, by `gzip -9 -n`.
 if [ "$what" = tarball ]; then
-  base=queue_via_stacks-$version part=$build/queue_via_stacks-$version.tar.gz.part
+  base=queue_via_stacks-$version
   g -c tar.umask=022 archive "--add-virtual-file=$base/.tarball-version:$count"$'\n' \
-    --prefix="$base/" HEAD | env -u GZIP "$gzip" -9 -n >"$part" \
-    || { rm -f "$part"; die "The tarball's archive or compression failed; nothing was made."; }
-  mv "$part" "$build/$base.tar.gz"
-  cd "$build" && "$cmake" -E sha256sum "$base.tar.gz" >"$base.tar.gz.sha256"
+    --prefix="$base/" HEAD | env -u GZIP "$gzip" -9 -n >"$base.tar.gz" \
+    || die "The tarball's archive or compression failed; nothing was made."
+  "$cmake" -E sha256sum "$base.tar.gz" >"$base.tar.gz.sha256"
+  place "$build" "$build/tarball-made" "$base.tar.gz" "$base.tar.gz.sha256"
   exit
 fi
 
-# The package and checksum that deb-made lists are this target's own while they hold the bytes it
-# lists; any other file in the new package's place is refused.
-own=() taken=()
-[ ! -f "$made" ] || while read -r sum file; do
-  [[ $file =~ ^queue-via-stacks_[^/]*\.deb(\.sha256)?$ ]] || continue # a package, a checksum
-  if [ -f "$deb/$file" ] && [ ! -L "$deb/$file" ] \
-    && [[ $("$cmake" -E sha256sum "$deb/$file") == "$sum "* ]]; then
-    own+=("$file")
-  elif [ -e "$deb/$file" ] || [ -L "$deb/$file" ]; then
-    echo "-- Keeping: $deb/$file (changed since this target made it)"
-  fi
-done <"$made"
-for file in "$deb/queue-via-stacks_${version}_"*; do
-  if [ -e "$file" ] || [ -L "$file" ]; then
-    [[ " ${own[*]} " == *" ${file##*/} "* ]] || taken+=("$file")
-  fi
-done
-[ "${#taken[@]}" -eq 0 ] || die "These stand where the package goes, and not as this target made \
-them: move them away. Nothing was made. ${taken[*]}"
-
-# The archive, built with the build directory's settings, whatever generator, toolchain, launchers
-# or way of installing the environment names, in a scratch directory that goes as the script ends.
+# The package: the archive built with the build directory's settings, whatever generator,
+# toolchain, launchers or way of installing the environment names.
 settings=()
 for name in CMAKE_BUILD_TYPE CMAKE_CXX_COMPILER CMAKE_CXX_FLAGS CMAKE_EXE_LINKER_FLAGS \
   QVS_HARDENING QVS_GZIP QVS_MAINTAINER; do settings+=("-D$name=$(setting "$name")"); done
-stage=$(mktemp -d "$build/deb-scratch.XXXXXX")
-trap 'rm -rf "$stage"' EXIT
-trap 'exit 1' INT TERM HUP # once the step that runs has ended
 step() {
-  "${@:2}" >"$stage/log" 2>&1 || { cat "$stage/log" && die "The package's $1 failed; nothing was \
-made."; }
+  "${@:2}" >log 2>&1 || { cat log && die "The package's $1 failed; nothing was made."; }
 }
 from=$source
 if [ -e "$source/.git" ]; then
   from=$stage/source
   step "git archive" g archive --prefix=source/ -o "$stage/source.tar" HEAD
-  step "git archive" tar -xf "$stage/source.tar" -C "$stage"
+  step "git archive" tar -xf source.tar
 fi
 unset CMAKE_GENERATOR CMAKE_GENERATOR_INSTANCE CMAKE_GENERATOR_PLATFORM CMAKE_GENERATOR_TOOLSET \
   CMAKE_TOOLCHAIN_FILE CMAKE_CXX_COMPILER_LAUNCHER CMAKE_CXX_LINKER_LAUNCHER CMAKE_INSTALL_MODE
-step configure "$cmake" -S "$from" -B "$stage/build" -DBUILD_TESTING=OFF \
-  "-DQVS_PACKAGE_VERSION=$version" "${settings[@]}"
-step build "$cmake" --build "$stage/build"
-(umask 022 && step cpack "$cpack" -B "$stage/out" --config "$stage/build/CPackConfig.cmake")
-
-for file in "${own[@]}"; do rm -- "$deb/$file" && echo "-- Removing: $deb/$file"; done
-mkdir -p "$deb" && cd "$stage/out"
+step configure "$cmake" -S "$from" -B build -DBUILD_TESTING=OFF "-DQVS_PACKAGE_VERSION=$version" \
+  "${settings[@]}"
+step build "$cmake" --build build
+(umask 022 && step cpack "$cpack" -B out --config build/CPackConfig.cmake)
+cd out
 names=(*.deb*)
-for file in "${names[@]}"; do cp -- "$file" "$deb/" && echo "-- Made: $deb/$file"; done
-"$cmake" -E sha256sum "${names[@]}" >"$made"
+place "$deb" "$made" "${names[@]}"

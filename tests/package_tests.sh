@@ -371,7 +371,21 @@ case_versions_follow_the_history() {
   refused "archive or compression failed" cmake --build "$at/broken" --target package_source
   [ -z "$(cd "$at/broken" && { compgen -G '*.tar.gz'; compgen -G '*.sha256'; })" ] \
     || fail "a tarball that failed left $(ls "$at/broken")"
-  echo "versions: ${versions[*]}; changes and shallow clones refused; a failed tarball is not named as made"
+  # The tarball's names taken by a file of the user's, or by a link, are refused, touching neither.
+  local tarball
+  target "$build" package_source
+  tarball=$(only "$build" "queue_via_stacks-*.tar.gz")
+  rm "$tarball" && echo mine >"$tarball" && echo mine >"$at/theirs"
+  refused "not as this target made them: move them away. Nothing was made. $tarball" \
+    cmake --build "$build" --target package_source
+  [ "$(cat "$tarball")" = mine ] || fail "the tarball target replaced a file of the user's"
+  rm "$tarball" "$tarball.sha256" && ln -s "$at/theirs" "$tarball.sha256"
+  refused "Nothing was made. $tarball.sha256" cmake --build "$build" --target package_source
+  [ "$(cat "$at/theirs")" = mine ] || fail "the tarball target wrote through a link"
+  rm "$tarball.sha256" && target "$build" package_source
+  (cd "$build" && sha256sum -c --quiet "${tarball##*/}.sha256")
+  echo "versions: ${versions[*]}; changes and shallow clones refused; a failed tarball is not named as made;"
+  echo "the tarball's names taken are refused"
 }
 
 # A package and its changelog are dated at SOURCE_DATE_EPOCH (CMake refuses one that is no
@@ -536,6 +550,13 @@ case_install_and_uninstall_round_trip() {
   [ -x "$destdir$prefix/bin/queue_via_stacks" ] || fail "the install did not put the program"
   [ "$(stat -c %a "$destdir$prefix/share/doc")" = 755 ] \
     || fail "under umask 002 the install made a directory $(stat -c %a "$destdir$prefix/share/doc")"
+  # An entry of the record replaced by a link to a file of the user's: the next install writes the
+  # entry anew, not through the link.
+  local entry
+  entry=$record/$(cd "$record" && compgen -G '*' | sed -n 1p)
+  echo mine >"$at/mine" && ln -sf "$at/mine" "$entry"
+  DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >/dev/null
+  { [ "$(cat "$at/mine")" = mine ] && [ ! -L "$entry" ]; } || fail "the install wrote its record through a link"
   cmake --build "$build" --target uninstall >"$log"
   [ "$(said_lines "$log" '-- Removing: ')" = "$(installed_files "$destdir" "$prefix")" ] \
     || { cat "$log"; fail "the uninstall did not list the four files it removed"; }
