@@ -25,7 +25,7 @@ elif [ "$what" = deb ]; then
     [ ! -L "$file" ] || die "$file is a link: the package and its list are this target's own. \
 Nothing was made."
   done
-  { command -v dpkg-shlibdeps >/dev/null && [ -x "$gzip" ]; } || die "The package needs \
+  { [ -x "$(type -P dpkg-shlibdeps)" ] && [ -x "$gzip" ]; } || die "The package needs \
 dpkg-shlibdeps (Debian's dpkg-dev), and gzip, for its manual page and changelog: install what is \
 missing, then configure again. Nothing was made."
   [[ $build != *[][*?\;]* ]] || die "The package is made in a build directory whose path holds \
