@@ -9,7 +9,6 @@ die() { printf '%s\n' "$*" >&2 && exit 1; }
 [[ ${1-} =~ ^(deb|tarball)$ && -f ${2-}/CMakeCache.txt ]] \
   || die "Usage: release.sh deb|tarball BUILD, a configured build directory"
 what=$1 build=$(CDPATH='' cd -- "$2" && pwd)
-deb=$build/deb made=$build/deb-made
 [ -w "$build" ] || die "This user cannot write in $build. Nothing was made."
 # A value as CMake reads it back: the last line of its key, a pair of quotes around it taken off.
 setting() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" | sed "\$!d; s/^'\(.*\)'\$/\1/"; }
@@ -21,11 +20,7 @@ g() { "$git" -C "$source" -c core.attributesFile= "$@"; }
 if [ "$what" = tarball ] && ! { [ -e "$source/.git" ] && [ -x "$git" ] && [ -x "$gzip" ]; }; then
   die "The tarball is made from a git clone, with git and gzip. Nothing was made."
 elif [ "$what" = deb ]; then
-  for file in "$deb" "$made"; do
-    [ ! -L "$file" ] || die "$file is a link: the package and its list are this target's own. \
-Nothing was made."
-  done
-  { command -v dpkg-shlibdeps >/dev/null && [ -x "$gzip" ]; } || die "The package needs \
+  { [ -x "$(type -P dpkg-shlibdeps)" ] && [ -x "$gzip" ]; } || die "The package needs \
 dpkg-shlibdeps (Debian's dpkg-dev), and gzip, for its manual page and changelog: install what is \
 missing, then configure again. Nothing was made."
   [[ $build != *[][*?\;]* ]] || die "The package is made in a build directory whose path holds \
@@ -132,4 +127,4 @@ step build "$cmake" --build build
 (umask 022 && step cpack "$cpack" -B out --config build/CPackConfig.cmake)
 cd out
 names=(*.deb*)
-place "$deb" "$made" "${names[@]}"
+place "$build/deb" "$build/deb-made" "${names[@]}"

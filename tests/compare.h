@@ -189,6 +189,14 @@ inline std::string noticesLeft(const std::string& actual) {
     return left;
 }
 
+// What a failure adds to the difference at byte `at`: the call of the model's run it lies in, then
+// how the program died, or else the notices it still writes.
+inline std::string told(const transcript::Output* run, std::size_t at, const std::string& actual,
+                        const std::string& death) {
+    return (run != nullptr ? transcript::blame(*run, at, !death.empty()) : "") +
+           (death.empty() ? noticesLeft(actual) : "\n" + death);
+}
+
 // The failure's form at every level: a first line saying where, the line there of each, and what
 // the calls and the notices tell.
 inline ::testing::AssertionResult differ(const std::string& where, const std::string& expectedLine,
@@ -212,9 +220,7 @@ inline ::testing::AssertionResult sameBytes(const std::string& actual, const std
                       ", in line " + std::to_string(line + 1) + " (" +
                       std::to_string(expected.size()) + " bytes expected, " +
                       std::to_string(actual.size()) + " seen)",
-                  lineAt(expected, at), lineAt(actual, at),
-                  (run != nullptr ? transcript::blame(*run, at, !death.empty()) : "") +
-                      (death.empty() ? noticesLeft(actual) : "\n" + death));
+                  lineAt(expected, at), lineAt(actual, at), told(run, at, actual, death));
 }
 
 // Whether the bytes are those of the model's run, naming the call where they first differ.
@@ -267,8 +273,7 @@ inline ::testing::AssertionResult sameWrites(const std::vector<std::string>& see
                       std::to_string(expected.size()) + " writes expected, " +
                       std::to_string(actual.size()) + " seen)",
                   lineAt(e, byte), lineAt(a, byte),
-                  (run != nullptr ? transcript::blame(*run, before + byte, !death.empty()) : "") +
-                      (death.empty() ? noticesLeft(transcript::joined(actual)) : "\n" + death));
+                  told(run, before + byte, transcript::joined(actual), death));
 }
 
 // Whether the writes seen are those of the model's run, naming the call where they first differ.

@@ -184,7 +184,7 @@ std::string learnFromTheClasses() {
                    failure + "; so every case fails at once.";
         }
     }
-    transcript::found() = {finished, {true, true, true, true}};
+    transcript::found() = {finished, transcript::kEvery};
     return "";
 }
 
@@ -926,7 +926,6 @@ private:
     // Makes the program's queue anew and fills it with the words; gives what went wrong if it then
     // does not hold them.
     std::string refill(const std::deque<std::string>& words) {
-        program.reset();
         program.emplace();
         if (filling == Filling::Enqueued) {
             for (const std::string& word : words) {
@@ -947,9 +946,9 @@ private:
     WriteRecorder& output;             // where the program's queue writes
     Filling filling;                   // how the program's queue is filled
     transcript::Output finishedOutput; // where the queue with all four finished writes, unread
-    ModelQueue finished{finishedOutput, {true, true, true, true}}; // whose states the calls meet
-    std::optional<Queue> program;                                  // the program's queue, once made
-    transcript::Output expected;                                   // where the model writes
+    ModelQueue finished{finishedOutput, transcript::kEvery}; // whose states the calls meet
+    std::optional<Queue> program;                            // the program's queue, once made
+    transcript::Output expected;                             // where the model writes
     std::optional<ModelQueue> model; // the model, its operations finished as found, once made
 };
 

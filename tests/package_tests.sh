@@ -755,7 +755,7 @@ case_uninstall_as_a_user_finishes_later() {
 case_the_program_needs_no_other_tool() {
   need git
   local build=$work/bare
-  rm -rf "$build" "$build".*.log "$build.staged" "$build.clone"
+  rm -rf "$build" "$build".*.log "$build.staged" "$build.clone" "$build.shlibdeps"
   git clone -q "$repository" "$build.clone"
   # shellcheck disable=SC2016 # the script is the inner shell's
   without "date gzip git dpkg dpkg-deb dpkg-shlibdeps strace lintian mandoc file" bash -eu -c '
@@ -773,6 +773,10 @@ case_the_program_needs_no_other_tool() {
   grep -q "with git and gzip" "$build.tarball.log" || { cat "$build.tarball.log"; fail "the tarball did not name git"; }
   says "$build.deb.log" "gzip, for its manual page and changelog" || { cat "$build.deb.log"; fail "the package did not name gzip"; }
   [ ! -e "$build/deb" ] || fail "the package without gzip left $(ls "$build/deb")"
+  # Without dpkg-shlibdeps alone, CPack would make a package with no dependencies: it is refused.
+  configure "$build.clone" "$build.shlibdeps"
+  refused "The package needs dpkg-shlibdeps" without dpkg-shlibdeps cmake --build "$build.shlibdeps" --target deb
+  [ ! -e "$build.shlibdeps/deb" ] || fail "the package without dpkg-shlibdeps left $(ls "$build.shlibdeps/deb")"
   echo "the program: configured and built with the tools hidden; the documentation and the packages named what they lack"
 }
 

@@ -87,6 +87,8 @@ struct Implemented {
     bool printQueueNewToOld = false; // lists the words held, newest first
 };
 
+inline constexpr Implemented kEvery{true, true, true, true}; // every operation
+
 // What the suite holds of the program under test: which operations are finished, and which it
 // could tell at all. A test program learns it from the program as it starts, and every expected
 // write and every failure message reads it from here.
@@ -97,7 +99,7 @@ struct Found {
 
 // Until a level learns otherwise, every operation is a placeholder.
 inline Found& found() {
-    static Found held{{}, {true, true, true, true}};
+    static Found held{{}, kEvery};
     return held;
 }
 
@@ -152,7 +154,7 @@ inline bool probeEnded(std::string_view output) {
 // seen, and held placeholders, which the console then never reaches. A run cut short shows
 // nothing, and every operation stays a placeholder.
 inline Found foundIn(std::string_view output) {
-    Found f{{}, {true, true, true, true}};
+    Found f{{}, kEvery};
     if (!probeEnded(output)) {
         return f;
     }
